@@ -1,0 +1,70 @@
+#include "common/filter.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+std::string bad_record(long long line, std::string_view what) {
+  std::string s = "line " + std::to_string(line) + ": ";
+  s += what;
+  return s;
+}
+
+std::string bad_field(const Input& in, Scan status, std::string_view field,
+                      std::string_view expected) {
+  std::string what(field);
+  switch (status) {
+    case Scan::kEnd:
+      what = "input ends before the " + what;
+      break;
+    case Scan::kRange:
+      what += " is out of range";
+      break;
+    case Scan::kBad:
+    case Scan::kOk:
+      what += " is not ";
+      what += expected;
+      break;
+  }
+  return bad_record(in.line(), what);
+}
+
+int run_filter(const char* program, RecordLoop loop, Input& in, Output& out,
+               Output& err) {
+  std::string bad = loop(in, out);
+  out.flush();
+  std::string failure;
+  if (in.failed())
+    failure = "read error: " + in.error();
+  else if (out.failed())
+    failure = "write error: " + out.error();
+  else
+    failure = bad;
+  if (failure.empty())
+    return 0;
+  err.write(program);
+  err.write(": ");
+  err.write(failure);
+  err.put('\n');
+  err.flush();
+  return 1;
+}
+
+int filter_main(const char* program, RecordLoop loop) {
+  Output out(STDOUT_FILENO);
+  Output err(STDERR_FILENO);
+  Input in(STDIN_FILENO, &out);
+  int status = run_filter(program, loop, in, out, err);
+  // A write may only fail at close (on some file systems). A descriptor
+  // that was never open is not a loss if nothing was written to it.
+  if (close(STDOUT_FILENO) != 0 && errno != EBADF && status == 0) {
+    err.write(program);
+    err.write(": write error: ");
+    err.write(std::strerror(errno));
+    err.put('\n');
+    err.flush();
+    status = 1;
+  }
+  return status;
+}

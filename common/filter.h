@@ -1,0 +1,36 @@
+// What the three filters share around their record loops: running a loop
+// over the streams, the diagnostics and the exit status.
+#ifndef COMMON_FILTER_H_
+#define COMMON_FILTER_H_
+
+#include <string>
+#include <string_view>
+
+#include "common/input.h"
+#include "common/output.h"
+#include "common/scan.h"
+
+// A record loop answers records from `in` on `out` until its end record,
+// the end of the input, or a failed write. It returns "" when it stopped
+// cleanly, else what is wrong with the record that stopped it, as
+// "line N: ...".
+using RecordLoop = std::string (*)(Input& in, Output& out);
+
+// "line N: what".
+std::string bad_record(long long line, std::string_view what);
+
+// The message for a number field that did not scan: `field` names it and
+// `expected` says what it should be ("an integer").
+std::string bad_field(const Input& in, Scan status, std::string_view field,
+                      std::string_view expected);
+
+// Runs `loop`, hands every answer to `out`, and then reports the first
+// failure (a read error, a write error, or a bad record) as one line
+// "program: ..." on `err`. Returns the exit status, 0 or 1.
+int run_filter(const char* program, RecordLoop loop, Input& in, Output& out,
+               Output& err);
+
+// The whole of main(): standard input to standard output.
+int filter_main(const char* program, RecordLoop loop);
+
+#endif  // COMMON_FILTER_H_

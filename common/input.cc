@@ -1,0 +1,121 @@
+#include "common/input.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/output.h"
+
+Input::Input(int fd, Output* pending)
+    : fd_(fd), pending_(pending), buffer_(kBlockSize) {}
+
+Input::Input(std::string_view data, std::size_t block)
+    : data_(data), block_(std::max<std::size_t>(block, 1)),
+      buffer_(block_ + 1) {}
+
+void Input::skip_space() {
+  for (;;) {
+    while (cur_ != end_) {
+      char c = *cur_;
+      if (!is_space(c))
+        return;
+      line_ += (c == '\n');
+      ++cur_;
+    }
+    if (!refill())
+      return;
+  }
+}
+
+bool Input::take_line(std::string_view* line, std::string* spill) {
+  auto avail = static_cast<std::size_t>(end_ - cur_);
+  if (const void* nl = std::memchr(cur_, '\n', avail)) {
+    const char* stop = static_cast<const char*>(nl);
+    *line = std::string_view(cur_, static_cast<std::size_t>(stop - cur_));
+    cur_ = stop + 1;
+    ++line_;
+    return true;
+  }
+  spill->assign(cur_, end_);
+  cur_ = end_;
+  while (refill()) {
+    avail = static_cast<std::size_t>(end_ - cur_);
+    if (const void* nl = std::memchr(cur_, '\n', avail)) {
+      const char* stop = static_cast<const char*>(nl);
+      spill->append(cur_, stop);
+      cur_ = stop + 1;
+      ++line_;
+      *line = *spill;
+      return true;
+    }
+    spill->append(cur_, end_);
+    cur_ = end_;
+  }
+  *line = *spill;
+  return false;
+}
+
+bool Input::refill() {
+  char* buf = buffer_.data();
+  while (!ended_) {
+    std::size_t got = 0;
+    if (held_cr_) {
+      buf[got++] = '\r';
+      held_cr_ = false;
+    }
+    long n = read_some(buf + got, buffer_.size() - got);
+    if (n > 0)
+      got = drop_cr(buf, got + static_cast<std::size_t>(n));
+    else
+      ended_ = true;  // a CR held back from before stays an ordinary byte
+    if (got > 0) {
+      cur_ = buf;
+      end_ = buf + got;
+      return true;
+    }
+  }
+  cur_ = end_ = buf;
+  return false;
+}
+
+long Input::read_some(char* to, std::size_t n) {
+  if (fd_ < 0) {
+    std::size_t k = std::min({n, block_, data_.size()});
+    std::memcpy(to, data_.data(), k);
+    data_.remove_prefix(k);
+    return static_cast<long>(k);
+  }
+  if (pending_ != nullptr)
+    pending_->flush();
+  for (;;) {
+    ssize_t r = ::read(fd_, to, n);
+    if (r >= 0)
+      return r;
+    if (errno != EINTR) {
+      error_ = std::strerror(errno);
+      return -1;
+    }
+  }
+}
+
+// Drops every CR that stands before an LF in p[0, n) and returns the new
+// length. A CR in the last byte may yet meet its LF: it is held back for
+// the next block.
+std::size_t Input::drop_cr(char* p, std::size_t n) {
+  if (p[n - 1] == '\r') {
+    held_cr_ = true;
+    --n;
+  }
+  char* cr = static_cast<char*>(std::memchr(p, '\r', n));
+  if (cr == nullptr)
+    return n;
+  char* out = cr;
+  for (char* in = cr; in != p + n; ++in) {
+    if (*in == '\r' && in + 1 != p + n && in[1] == '\n')
+      continue;
+    *out++ = *in;
+  }
+  return static_cast<std::size_t>(out - p);
+}

@@ -1,0 +1,86 @@
+// Block-buffered reader of a text stream, from a file descriptor or from
+// memory. A carriage return that stands right before a line feed is dropped
+// as the stream is read; every other byte passes unchanged.
+#ifndef COMMON_INPUT_H_
+#define COMMON_INPUT_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Output;
+
+// True for the bytes that the C formatted-input conversions skip in the
+// "C" locale: blank, \t, \n, \v, \f and \r.
+inline bool is_space(int c) {
+  return c == ' ' || static_cast<unsigned>(c - '\t') < 5U;
+}
+
+class Input {
+ public:
+  static constexpr int kEnd = -1;
+  static constexpr std::size_t kBlockSize = 128 * 1024;
+
+  // Reads `fd` in blocks. Before every read that may block, `pending` (if
+  // any) is flushed, so that answers are never held back waiting for input.
+  Input(int fd, Output* pending);
+  // Reads `data`, handed out in pieces of `block` bytes so that tests see
+  // the same block boundaries as a real stream.
+  explicit Input(std::string_view data, std::size_t block = kBlockSize);
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  // The next byte without taking it, or kEnd.
+  int peek() {
+    if (cur_ == end_ && !refill())
+      return kEnd;
+    return static_cast<unsigned char>(*cur_);
+  }
+  // Takes the byte that peek() has just returned.
+  void advance() { ++cur_; }
+  // Takes and returns the next byte, or kEnd.
+  int get() {
+    if (cur_ == end_ && !refill())
+      return kEnd;
+    unsigned char c = static_cast<unsigned char>(*cur_++);
+    line_ += (c == '\n');
+    return c;
+  }
+
+  // Skips white space as the numeric conversions do.
+  void skip_space();
+
+  // Takes the rest of the line and its line feed. The view is into the
+  // buffer when the line lies within it, else into `spill`; it stays valid
+  // until the next call. Returns false if the input ended before a line
+  // feed (the view then holds what there was).
+  bool take_line(std::string_view* line, std::string* spill);
+
+  // The line number (from 1) of the next byte to be taken.
+  long long line() const { return line_; }
+
+  // A read failure ends the input; this tells it apart from a real end.
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool refill();
+  long read_some(char* to, std::size_t n);
+  std::size_t drop_cr(char* p, std::size_t n);
+
+  int fd_ = -1;
+  Output* pending_ = nullptr;
+  std::string_view data_;
+  std::size_t block_ = kBlockSize;
+
+  std::vector<char> buffer_;
+  const char* cur_ = nullptr;
+  const char* end_ = nullptr;
+  bool held_cr_ = false;  // a CR ended the last block; its fate waits
+  bool ended_ = false;
+  long long line_ = 1;
+  std::string error_;
+};
+
+#endif  // COMMON_INPUT_H_

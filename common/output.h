@@ -1,0 +1,66 @@
+// Buffered writer: one large buffer, flushed to a file descriptor or
+// appended to a string (so record loops can be run in memory).
+#ifndef COMMON_OUTPUT_H_
+#define COMMON_OUTPUT_H_
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Output {
+ public:
+  static constexpr std::size_t kBufferSize = 128 * 1024;
+
+  explicit Output(int fd);
+  explicit Output(std::string* sink);
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void put(char c) {
+    if (used_ == buffer_.size())
+      flush();
+    buffer_[used_++] = c;
+  }
+
+  void write(std::string_view s) {
+    if (s.size() <= buffer_.size() - used_) {
+      std::memcpy(buffer_.data() + used_, s.data(), s.size());
+      used_ += s.size();
+    } else {
+      write_slow(s);
+    }
+  }
+
+  // Returns room for `n` bytes to be filled in place and then committed.
+  // The buffer grows if `n` exceeds it, so its size follows the longest
+  // single answer, never the whole output.
+  char* reserve(std::size_t n) {
+    if (n > buffer_.size() - used_)
+      make_room(n);
+    return buffer_.data() + used_;
+  }
+  void commit(std::size_t n) { used_ += n; }
+
+  // Hands everything buffered to the descriptor or the sink. After the
+  // first failure the output is dropped and failed() stays true.
+  bool flush();
+
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  void write_slow(std::string_view s);
+  void make_room(std::size_t n);
+  bool send(const char* p, std::size_t n);
+
+  int fd_ = -1;
+  std::string* sink_ = nullptr;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+  std::string error_;
+};
+
+#endif  // COMMON_OUTPUT_H_

@@ -1,0 +1,180 @@
+#include "common/scan.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace {
+
+bool is_digit(int c) { return static_cast<unsigned>(c - '0') < 10U; }
+
+bool is_hex_digit(int c) {
+  return is_digit(c) || static_cast<unsigned>((c | 0x20) - 'a') < 6U;
+}
+
+int lower(int c) {
+  return static_cast<unsigned>(c - 'A') < 26U ? c + ('a' - 'A') : c;
+}
+
+// Takes the letters of `word` (lower case) in any case. scanf gives up at
+// the first letter that differs, and so does this.
+bool take_word(Input& in, const char* word) {
+  for (; *word != '\0'; ++word) {
+    if (lower(in.peek()) != *word)
+      return false;
+    in.advance();
+  }
+  return true;
+}
+
+// Optional sign and decimal digits: the magnitude, saturated at 2^64 - 1.
+Scan scan_magnitude(Input& in, bool* negative, std::uint64_t* magnitude) {
+  in.skip_space();
+  int c = in.peek();
+  if (c == Input::kEnd)
+    return Scan::kEnd;
+  *negative = c == '-';
+  if (c == '-' || c == '+') {
+    in.advance();
+    c = in.peek();
+  }
+  if (!is_digit(c))
+    return Scan::kBad;
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t m = 0;
+  bool over = false;
+  do {
+    in.advance();
+    auto d = static_cast<std::uint64_t>(c - '0');
+    if (m > (kMax - d) / 10)
+      over = true;
+    else
+      m = m * 10 + d;
+    c = in.peek();
+  } while (is_digit(c));
+  *magnitude = over ? kMax : m;
+  return Scan::kOk;
+}
+
+}  // namespace
+
+Scan scan_int64(Input& in, std::int64_t* value) {
+  bool negative = false;
+  std::uint64_t m = 0;
+  Scan s = scan_magnitude(in, &negative, &m);
+  if (s != Scan::kOk)
+    return s;
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
+  if (m > kLimit - (negative ? 0 : 1))
+    return Scan::kRange;
+  // Two's complement negation in unsigned arithmetic; the conversion back
+  // is exact for every value in range, 2^63 included when negative.
+  *value = static_cast<std::int64_t>(negative ? ~m + 1 : m);
+  return Scan::kOk;
+}
+
+Scan scan_int32(Input& in, std::int32_t* value) {
+  std::int64_t v = 0;
+  Scan s = scan_int64(in, &v);
+  if (s != Scan::kOk)
+    return s;
+  if (v < std::numeric_limits<std::int32_t>::min() ||
+      v > std::numeric_limits<std::int32_t>::max())
+    return Scan::kRange;
+  *value = static_cast<std::int32_t>(v);
+  return Scan::kOk;
+}
+
+// The syntax is glibc's: "inf", "infinity" and "nan" in any case (no
+// "nan(...)"), hexadecimal after "0x", and an exponent marker that is
+// taken, with its sign, even when no digit follows ("1e+" reads as 1).
+Scan scan_double(Input& in, double* value) {
+  in.skip_space();
+  int c = in.peek();
+  if (c == Input::kEnd)
+    return Scan::kEnd;
+  bool negative = c == '-';
+  if (c == '-' || c == '+') {
+    in.advance();
+    c = in.peek();
+  }
+  double v = 0;
+  if (lower(c) == 'i') {
+    if (!take_word(in, "inf"))
+      return Scan::kBad;
+    if (lower(in.peek()) == 'i' && !take_word(in, "inity"))
+      return Scan::kBad;
+    v = std::numeric_limits<double>::infinity();
+  } else if (lower(c) == 'n') {
+    if (!take_word(in, "nan"))
+      return Scan::kBad;
+    v = std::numeric_limits<double>::quiet_NaN();
+  } else {
+    std::string text;  // digits, point and exponent, without "0x"
+    bool hex = false;
+    int digits = 0;
+    if (c == '0') {
+      in.advance();
+      c = in.peek();
+      if (lower(c) == 'x') {
+        hex = true;
+        in.advance();
+        c = in.peek();
+      } else {
+        text.push_back('0');
+        digits = 1;
+      }
+    }
+    auto is_mantissa_digit = hex ? is_hex_digit : is_digit;
+    for (; is_mantissa_digit(c); c = in.peek(), ++digits) {
+      text.push_back(static_cast<char>(c));
+      in.advance();
+    }
+    if (c == '.') {
+      text.push_back('.');
+      in.advance();
+      for (c = in.peek(); is_mantissa_digit(c); c = in.peek(), ++digits) {
+        text.push_back(static_cast<char>(c));
+        in.advance();
+      }
+    }
+    if (digits == 0)
+      return Scan::kBad;
+    if (lower(c) == (hex ? 'p' : 'e')) {
+      std::size_t mantissa = text.size();
+      text.push_back(hex ? 'p' : 'e');
+      in.advance();
+      c = in.peek();
+      if (c == '+' || c == '-') {
+        text.push_back(static_cast<char>(c));
+        in.advance();
+        c = in.peek();
+      }
+      std::size_t marker = text.size();
+      for (; is_digit(c); c = in.peek()) {
+        text.push_back(static_cast<char>(c));
+        in.advance();
+      }
+      if (text.size() == marker)
+        text.resize(mantissa);  // a marker without digits adds nothing
+    }
+    v = to_double(text.data(), text.data() + text.size(), hex);
+  }
+  *value = negative ? -v : v;
+  return Scan::kOk;
+}
+
+double to_double(const char* first, const char* last, bool hex) {
+  double v = 0;
+  auto format = hex ? std::chars_format::hex : std::chars_format::general;
+  auto [end, ec] = std::from_chars(first, last, v, format);
+  if (ec == std::errc() && end == last)
+    return v;
+  // Overflow and underflow leave from_chars without a value; strtod gives
+  // the rounded one (infinity, zero or a subnormal). The program never
+  // changes its locale, so strtod reads the "C" syntax.
+  std::string text = hex ? "0x" : "";
+  text.append(first, last);
+  return std::strtod(text.c_str(), nullptr);
+}
