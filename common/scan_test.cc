@@ -1,0 +1,141 @@
+#include "common/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+struct Scanned {
+  Scan status;
+  double value;
+  std::size_t taken;  // bytes read, white space included
+};
+
+template <typename T, typename F>
+Scanned scan_with(const std::string& s, F scan) {
+  Input in(s, 3);  // small blocks: numbers straddle block boundaries
+  T v{};
+  Scan status = scan(in, &v);
+  std::size_t rest = 0;
+  while (in.get() != Input::kEnd)
+    ++rest;
+  return {status, static_cast<double>(v), s.size() - rest};
+}
+
+// glibc reads "0x." (and "0x.p1" up to the p) as zero although no hex
+// digit follows the 0x. Such input is no number; the scanner refuses it.
+bool glibc_empty_hex(const std::string& s) {
+  std::size_t i = s.find_first_not_of(" \t\n\v\f\r");
+  if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+    ++i;
+  return (s.compare(i, 3, "0x.") == 0 || s.compare(i, 3, "0X.") == 0) &&
+         (i + 3 == s.size() || !std::isxdigit(static_cast<unsigned char>(s[i + 3])));
+}
+
+void expect_double_like_scanf(const std::string& s) {
+  double want = 0;
+  int n = 0;
+  bool ok = std::sscanf(s.c_str(), "%lf%n", &want, &n) == 1;
+  Scanned got = scan_with<double>(s, scan_double);
+  if (!ok || glibc_empty_hex(s)) {
+    EXPECT_NE(got.status, Scan::kOk) << '"' << s << '"';
+    return;
+  }
+  ASSERT_EQ(got.status, Scan::kOk) << '"' << s << '"';
+  EXPECT_EQ(got.taken, static_cast<std::size_t>(n)) << '"' << s << '"';
+  if (std::isnan(want))
+    EXPECT_TRUE(std::isnan(got.value)) << '"' << s << '"';
+  else
+    EXPECT_EQ(std::memcmp(&got.value, &want, sizeof want), 0)
+        << '"' << s << "\" gives " << got.value << ", scanf " << want;
+}
+
+TEST(ScanDoubleTest, ReadsWhatScanfReads) {
+  const char* cases[] = {
+      "5", "  -12.5x", "+.5", "5.", ".", "-", "+-1", "1e5", "1E+05", "1e",
+      "1e+", "1e-x", "1ee", "1e5.5", "007", "0", "-0", "0x1p3", "0X1.8P-1Q",
+      "0x", "0xg", "0x1p", "0x.8", "0x1e1p1", "inf", "-INF", "infinity",
+      "InFiNiTyX", "infinx", "in", "nan", "-NaN(12)", "na", "x", "\n\t 7\n",
+      // Correct rounding, the last bit decided far out.
+      "9007199254740993", "9007199254740993.0000000000000000000001",
+      "2.2250738585072011e-308", "4.9406564584124654e-324", "2e-324",
+      "3e-324", "1e-400", "1e400", "1.7976931348623158e308",
+      "1.7976931348623159e308", "0x1.fffffffffffff8p1023",
+      "0x1.00000000000008p0", "0x1.000000000000081p0", "0x1p-1075",
+      "0x1.8p-1074", "1.0191666666666668", "23",
+  };
+  for (const char* c : cases)
+    expect_double_like_scanf(c);
+  std::string digits(800, '1');
+  expect_double_like_scanf(digits + "e-750");
+  expect_double_like_scanf("0." + std::string(400, '0') + "1e400");
+}
+
+TEST(ScanDoubleTest, MatchesScanfOnRandomText) {
+  const std::string alphabet = "0123456789012345+-..eEpPxXaAfFiInNtTy \n";
+  std::mt19937 rng(12345);
+  for (int i = 0; i < 200000; ++i) {
+    std::string s(1 + rng() % 12, ' ');
+    for (char& c : s)
+      c = alphabet[rng() % alphabet.size()];
+    expect_double_like_scanf(s);
+  }
+}
+
+TEST(ScanIntegerTest, ReadsWhatScanfReadsAndRefusesOverflow) {
+  const char* cases[] = {
+      "0", "-0", "+7", "007x", " \n-42 ", "9223372036854775807",
+      "-9223372036854775808", "9223372036854775808", "-9223372036854775809",
+      "99999999999999999999999", "+", "-x", "--1", "+ 1", "x", "1e5", "0x10",
+  };
+  for (const char* c : cases) {
+    std::string s = c;
+    long long want = 0;
+    int n = 0;
+    bool ok = std::sscanf(c, "%lld%n", &want, &n) == 1;
+    Input in(s, 2);
+    std::int64_t got = 0;
+    Scan status = scan_int64(in, &got);
+    if (!ok) {
+      EXPECT_EQ(status, Scan::kBad) << c;
+      continue;
+    }
+    std::size_t rest = 0;
+    while (in.get() != Input::kEnd)
+      ++rest;
+    EXPECT_EQ(s.size() - rest, static_cast<std::size_t>(n)) << c;
+    if (status == Scan::kOk)
+      EXPECT_EQ(got, want) << c;
+    else
+      EXPECT_EQ(status, Scan::kRange) << c;
+  }
+}
+
+TEST(ScanIntegerTest, Int32Range) {
+  struct Case {
+    const char* in;
+    Scan status;
+    std::int32_t value;
+  } cases[] = {
+      {"2147483647", Scan::kOk, 2147483647},
+      {"-2147483648", Scan::kOk, -2147483647 - 1},
+      {"2147483648", Scan::kRange, 0},
+      {"-2147483649", Scan::kRange, 0},
+      {"", Scan::kEnd, 0},
+      {" \n ", Scan::kEnd, 0},
+  };
+  for (const Case& c : cases) {
+    Input in(c.in);
+    std::int32_t v = 0;
+    EXPECT_EQ(scan_int32(in, &v), c.status) << c.in;
+    EXPECT_EQ(v, c.value) << c.in;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "payoff/payoff.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(PayoffTest, Verdicts) {
+  struct Case {
+    std::int64_t amount, payment, years;
+    double rate;
+    bool yes;
+  } cases[] = {
+      {0, 0, 0, 0.5, true},             // difference 0
+      {1000, 200, 10, 5, false},        // balance about 1317.6
+      {1000, 1000, 30, 7.5, true},
+      {500, 800, 5, 3, true},           // about -348.5
+      {10, 9, 1, -100, true},           // balance 0.352 truncates to 0
+      {1, 0, -1, 5, true},              // -12 months
+      {5, 3, 0, 0.5, false},            // zero term: balance 2
+      {3, 5, 0, 7, true},
+      {5, 3, 2, -1200, true},           // factor 0: growth 0
+      {5, 3, -2, -1200, true},          // factor 0, -24 months: infinity
+      {1000000000000000000, 0, 10, 12, false},
+      {1000000000000000000, 0, 20, 12, true},  // above 2^63
+      {100, 50, 1000, 100, true},       // growth overflows
+      {INT64_MAX, 0, 0, 1, true},       // the double 2^63
+      {9223372036854775296, 0, 0, 1, true},   // halfway, ties to 2^63
+      {9223372036854775295, 0, 0, 1, false},  // 2^63 - 1024
+      {100, 0, 1537228672809129302, 12, false},  // 12 * term wraps to 8
+      {1, 2, 0, 0, true},
+      {2, 1, 0, 0, false},
+      {INT64_MIN, 1, 0, 0, true},       // difference wraps to 2^63 - 1
+      {INT64_MAX, -1, 0, 0, true},      // and to -2^63
+      {1, 0, 0, kNaN, false},           // pow(NaN, 0) is 1
+      {1, 0, 1, kNaN, true},            // NaN balance
+      {5, 5, -2, -1200, true},          // infinity times 0: NaN
+      {1, 0, 1, kInf, true},
+      {1, 0, 1, -kInf, true},           // factor -inf, even power: +inf
+      {-1, 0, 0, 0, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(paid_off(c.amount, c.payment, c.years, c.rate), c.yes)
+        << c.amount << " " << c.payment << " " << c.years << " " << c.rate;
+}
+
+TEST(PayoffTest, ConversionRuleAtItsBoundaries) {
+  struct Case {
+    double v;
+    std::int64_t want;
+  } cases[] = {
+      {2.9, 2},
+      {-2.9, -2},
+      {0.7, 0},
+      {-0.7, 0},
+      {0x1p63 - 1024, 9223372036854774784},
+      {0x1p63, INT64_MIN},
+      {-0x1p63, INT64_MIN},
+      {-0x1p63 - 2048, INT64_MIN},
+      {1e300, INT64_MIN},
+      {kInf, INT64_MIN},
+      {-kInf, INT64_MIN},
+      {kNaN, INT64_MIN},
+      {-0x1p63 + 1024, -9223372036854774784},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(to_int64(c.v), c.want) << c.v;
+}
+
+TEST(PayoffTest, MonthlyFactorIsThreeRoundedSteps) {
+  // 1 + 23/1200 would give ...666; dividing by 12 and scaling by 0.01 as
+  // two steps ends in ...668.
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(monthly_factor(23)),
+            std::bit_cast<std::uint64_t>(1.0191666666666668));
+  EXPECT_NE(monthly_factor(23), 1.0191666666666666);
+  EXPECT_EQ(monthly_factor(5), 1.0041666666666667);
+  EXPECT_EQ(monthly_factor(-1200), 0.0);
+}
+
+TEST(PayoffTest, EndRecord) {
+  EXPECT_TRUE(is_end_record(0, 0, 0, 0.0));
+  EXPECT_TRUE(is_end_record(0, 0, 0, -0.0));
+  EXPECT_FALSE(is_end_record(0, 0, 0, kNaN));
+  EXPECT_FALSE(is_end_record(0, 0, 0, 0.5));
+  EXPECT_FALSE(is_end_record(0, 0, 1, 0.0));
+}
+
+}  // namespace

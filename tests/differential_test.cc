@@ -1,0 +1,140 @@
+// The fast record loops against the literal stdio transcriptions, on
+// generated input that keeps to each record format.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "bench/baseline.h"
+#include "common/filter.h"
+#include "encipher/loop.h"
+#include "hailstone/hailstone.h"
+#include "hailstone/loop.h"
+#include "payoff/loop.h"
+
+namespace {
+
+std::string run_baseline(int (*baseline)(std::FILE*, std::FILE*), const std::string& input) {
+  std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  EXPECT_EQ(baseline(in, out), 0);
+  std::fclose(in);
+  std::fclose(out);
+  std::string result(text, size);
+  std::free(text);
+  return result;
+}
+
+std::string run_fast(RecordLoop loop, const std::string& input, std::size_t block) {
+  Input in(input, block);
+  std::string out_text;
+  std::string err_text;
+  Output out(&out_text);
+  Output err(&err_text);
+  EXPECT_EQ(run_filter("test", loop, in, out, err), 0);
+  EXPECT_EQ(err_text, "");
+  return out_text;
+}
+
+void expect_same(int (*baseline)(std::FILE*, std::FILE*), RecordLoop loop,
+                 const std::string& input) {
+  std::string want = run_baseline(baseline, input);
+  for (std::size_t block : {std::size_t{5}, std::size_t{4096}, Input::kBlockSize})
+    ASSERT_EQ(run_fast(loop, input, block), want) << "block " << block;
+}
+
+std::string pick(std::mt19937& rng, std::initializer_list<const char*> choices) {
+  return *(choices.begin() + rng() % choices.size());
+}
+
+std::string spaces(std::mt19937& rng) {
+  return pick(rng, {" ", " ", " ", "\n", "  \t", "\n\n ", "\v\f "});
+}
+
+TEST(DifferentialTest, Encipher) {
+  std::mt19937 rng(1);
+  const std::string alphabet =
+      "abcdefghijklmnopqrstuvwxyz    ABCXYZ0123456789.,;!?-\t\x01\x7f\x80\xe9\xff";
+  std::string input;
+  for (int record = 0; record < 3000; ++record) {
+    int key = 1 + static_cast<int>(rng() % 45);
+    if (rng() % 50 == 0)
+      key = 1 + static_cast<int>(rng() % 100000);
+    input += pick(rng, {"", "", "\n", " \n\t"}) + pick(rng, {"", "", "+", "00"});
+    input += std::to_string(key);
+    input += pick(rng, {"\n", "\n", "\n", " ", "x", "\t"});
+    std::size_t length = rng() % 8 == 0 ? rng() % 1990 : rng() % 200;
+    for (std::size_t i = 0; i < length; ++i)
+      input += alphabet[rng() % alphabet.size()];
+    if (rng() % 40 == 0)
+      input += std::string(1, '\0') + "after the zero byte";
+    input += '\n';
+  }
+  input += pick(rng, {"0\n", "-0", "00\n1\nnot read\n"});
+  expect_same(baseline_encipher, encipher_records, input);
+}
+
+TEST(DifferentialTest, Payoff) {
+  std::mt19937 rng(2);
+  auto integer = [&rng]() -> std::string {
+    switch (rng() % 6) {
+      case 0:
+        return std::to_string(static_cast<std::int64_t>(rng() % 100) - 50);
+      case 1:
+        return pick(rng, {"9223372036854775807", "-9223372036854775808",
+                          "9223372036854775296", "1537228672809129302", "+0", "-0"});
+      case 2:
+        return std::to_string(static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(rng()) << 32) | rng()));
+      default:
+        return std::to_string(rng() % 10000000);
+    }
+  };
+  auto rate = [&rng]() -> std::string {
+    switch (rng() % 8) {
+      case 0:
+        return pick(rng, {"inf", "-Infinity", "nan", "-0", "0x1.8p3", "1e-7",
+                          "-1200", "1e400", ".5", "5.", "2.5E+1", "23"});
+      case 1:
+        return std::to_string(static_cast<int>(rng() % 4000) - 2000);
+      default:
+        return std::to_string(rng() % 26) + "." + std::to_string(rng() % 100);
+    }
+  };
+  std::string input;
+  for (int record = 0; record < 20000; ++record) {
+    std::string years = rng() % 2 ? std::to_string(rng() % 41) : integer();
+    input += integer() + spaces(rng) + integer() + spaces(rng) + years +
+             spaces(rng) + rate() + spaces(rng);
+  }
+  input += "0 0 0 0\n1 2 3 4\n";
+  expect_same(baseline_payoff, payoff_records, input);
+}
+
+TEST(DifferentialTest, Hailstone) {
+  std::mt19937 rng(3);
+  auto below = [&rng](int bits) {
+    auto r = (static_cast<std::uint64_t>(rng()) << 32) | rng();
+    return static_cast<std::int64_t>(1 + r % (std::uint64_t{1} << bits));
+  };
+  std::string input;
+  for (int record = 0; record < 3000; ++record) {
+    std::int64_t x = 0;
+    do  // the transcription stores at most 1000 path entries
+      x = below(1 + static_cast<int>(rng() % 40));
+    while (path_length(x) > 999);
+    std::int64_t y = 0;
+    do
+      y = below(1 + static_cast<int>(rng() % 50));
+    while (path_length(y) < 0);
+    input += pick(rng, {"", "+", "0"}) + std::to_string(x) + spaces(rng) +
+             std::to_string(y) + spaces(rng);
+  }
+  input += "0 0\n5 5\n";
+  expect_same(baseline_hailstone, hailstone_records, input);
+}
+
+}  // namespace

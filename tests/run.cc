@@ -1,0 +1,166 @@
+#include "tests/run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+void check(bool ok, const char* what) {
+  if (!ok)
+    throw std::runtime_error(what);
+}
+
+int exit_status(int pid) {
+  int ws = 0;
+  while (waitpid(pid, &ws, 0) < 0)
+    check(errno == EINTR, "waitpid");
+  return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+}
+
+// Starts `program` with its streams 0, 1, 2 on the given descriptors.
+int spawn(const std::string& program, int in, int out, int err) {
+  int pid = fork();
+  check(pid >= 0, "fork");
+  if (pid == 0) {
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (int fd = 3; fd < 256; ++fd)
+      close(fd);
+    signal(SIGPIPE, SIG_DFL);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+int open_or_die(const char* path, int flags) {
+  int fd = open(path, flags);
+  check(fd >= 0, path);
+  return fd;
+}
+
+}  // namespace
+
+std::string program_path(const std::string& name) {
+  return std::string(BIN_DIR) + "/" + name;
+}
+
+Result run(const std::string& program, std::string_view input,
+        const char* stdin_file, const char* stdout_file) {
+  signal(SIGPIPE, SIG_IGN);
+  int in[2];
+  int out[2];
+  int err[2];
+  check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
+  int child_in = stdin_file ? open_or_die(stdin_file, O_RDONLY) : in[0];
+  int child_out = stdout_file ? open_or_die(stdout_file, O_WRONLY) : out[1];
+  int pid = spawn(program, child_in, child_out, err[1]);
+  for (int fd : {in[0], out[1], err[1]})
+    close(fd);
+  if (stdin_file)
+    close(child_in);
+  if (stdout_file)
+    close(child_out);
+
+  Result r;
+  int to_child = in[1];
+  if (input.empty() || stdin_file) {
+    close(to_child);
+    to_child = -1;
+  }
+  int from_out = out[0];
+  int from_err = err[0];
+  while (to_child >= 0 || from_out >= 0 || from_err >= 0) {
+    pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_out, POLLIN, 0},
+                     {from_err, POLLIN, 0}};
+    check(poll(fds, 3, -1) >= 0 || errno == EINTR, "poll");
+    if (to_child >= 0 && fds[0].revents != 0) {
+      ssize_t w = write(to_child, input.data(), input.size());
+      if (w > 0)
+        input.remove_prefix(static_cast<std::size_t>(w));
+      if (w < 0 || input.empty()) {
+        close(to_child);
+        to_child = -1;
+      }
+    }
+    int* readers[2] = {&from_out, &from_err};
+    std::string* sinks[2] = {&r.out, &r.err};
+    for (int i = 0; i < 2; ++i) {
+      if (*readers[i] < 0 || fds[i + 1].revents == 0)
+        continue;
+      char buf[65536];
+      ssize_t n = read(*readers[i], buf, sizeof buf);
+      if (n > 0) {
+        sinks[i]->append(buf, static_cast<std::size_t>(n));
+      } else {
+        close(*readers[i]);
+        *readers[i] = -1;
+      }
+    }
+  }
+  r.status = exit_status(pid);
+  return r;
+}
+
+Child::Child(const std::string& program) {
+  signal(SIGPIPE, SIG_IGN);
+  int in[2];
+  int out[2];
+  check(pipe(in) == 0 && pipe(out) == 0, "pipe");
+  int null = open_or_die("/dev/null", O_WRONLY);
+  pid_ = spawn(program, in[0], out[1], null);
+  close(null);
+  close(in[0]);
+  close(out[1]);
+  in_ = in[1];
+  out_ = out[0];
+}
+
+Child::~Child() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    finish();
+  }
+}
+
+void Child::send(std::string_view s) {
+  check(write(in_, s.data(), s.size()) == static_cast<ssize_t>(s.size()), "write");
+}
+
+std::string Child::read_line(int seconds) {
+  for (;;) {
+    std::size_t nl = pending_.find('\n');
+    if (nl != std::string::npos) {
+      std::string line = pending_.substr(0, nl + 1);
+      pending_.erase(0, nl + 1);
+      return line;
+    }
+    pollfd fd = {out_, POLLIN, 0};
+    if (poll(&fd, 1, seconds * 1000) <= 0)
+      return "";
+    char buf[4096];
+    ssize_t n = read(out_, buf, sizeof buf);
+    if (n <= 0)
+      return "";
+    pending_.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+int Child::finish() {
+  if (in_ >= 0)
+    close(in_);
+  if (out_ >= 0)
+    close(out_);
+  in_ = out_ = -1;
+  int status = exit_status(pid_);
+  pid_ = -1;
+  return status;
+}
