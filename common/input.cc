@@ -15,8 +15,8 @@ Input::Input(std::string_view data, std::size_t block)
     : data_(data), block_(std::max<std::size_t>(block, 1)),
       buffer_(block_ + 1) {}
 
-void Input::skip_space() {
-  for (;;) {
+void Input::skip_space_slow() {
+  while (refill()) {
     while (cur_ != end_) {
       char c = *cur_;
       if (!is_space(c))
@@ -24,8 +24,6 @@ void Input::skip_space() {
       line_ += (c == '\n');
       ++cur_;
     }
-    if (!refill())
-      return;
   }
 }
 

@@ -49,7 +49,21 @@ class Input {
   }
 
   // Skips white space as the numeric conversions do.
-  void skip_space();
+  void skip_space() {
+    while (cur_ != end_ && is_space(*cur_)) {
+      line_ += (*cur_ == '\n');
+      ++cur_;
+    }
+    if (cur_ == end_)
+      skip_space_slow();
+  }
+
+  // The bytes read but not yet taken, for scanners that look ahead within
+  // the buffer; they take what they use with skip_to(). What they take
+  // must not hold a line feed.
+  const char* next() const { return cur_; }
+  const char* end() const { return end_; }
+  void skip_to(const char* p) { cur_ = p; }
 
   // Takes the rest of the line and its line feed. The view is into the
   // buffer when the line lies within it, else into `spill`; it stays valid
@@ -66,6 +80,7 @@ class Input {
 
  private:
   bool refill();
+  void skip_space_slow();
   long read_some(char* to, std::size_t n);
   std::size_t drop_cr(char* p, std::size_t n);
 

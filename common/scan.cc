@@ -28,9 +28,33 @@ bool take_word(Input& in, const char* word) {
   return true;
 }
 
+// The common case, done in the buffer: a sign and at most 19 digits (no
+// overflow possible) followed by a byte that ends the number. Returns null
+// for anything else, having taken nothing.
+const char* fast_magnitude(const char* p, const char* end, bool* negative,
+                           std::uint64_t* magnitude) {
+  if (end - p <= 21)
+    return nullptr;
+  *negative = *p == '-';
+  if (*p == '-' || *p == '+')
+    ++p;
+  const char* digits = p;
+  std::uint64_t m = 0;
+  for (; is_digit(*p) && p - digits < 19; ++p)
+    m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (p == digits || is_digit(*p))
+    return nullptr;
+  *magnitude = m;
+  return p;
+}
+
 // Optional sign and decimal digits: the magnitude, saturated at 2^64 - 1.
 Scan scan_magnitude(Input& in, bool* negative, std::uint64_t* magnitude) {
   in.skip_space();
+  if (const char* p = fast_magnitude(in.next(), in.end(), negative, magnitude)) {
+    in.skip_to(p);
+    return Scan::kOk;
+  }
   int c = in.peek();
   if (c == Input::kEnd)
     return Scan::kEnd;
@@ -86,11 +110,54 @@ Scan scan_int32(Input& in, std::int32_t* value) {
   return Scan::kOk;
 }
 
+namespace {
+
+// Exact powers of ten, as far as doubles hold them.
+constexpr double kPowersOfTen[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case, done in the buffer: plain decimals such as "12.75"
+// whose digits, read as an integer m, stay within 2^53, with at most 22
+// after the point. Then m and 10^k are exact doubles, and the one
+// correctly rounded division m / 10^k is the correctly rounded value.
+// Returns null for anything else, having taken nothing.
+const char* fast_double(const char* p, const char* end, double* value) {
+  if (end - p <= 24)
+    return nullptr;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+')
+    ++p;
+  std::uint64_t m = 0;
+  int digits = 0;
+  int decimals = 0;
+  for (; is_digit(*p) && digits < 19; ++p, ++digits)
+    m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (*p == '.') {
+    ++p;
+    for (; is_digit(*p) && digits < 19; ++p, ++digits, ++decimals)
+      m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  int c = lower(static_cast<unsigned char>(*p));
+  if (digits == 0 || is_digit(c) || c == '.' || c == 'e' || c == 'x' ||
+      m > (std::uint64_t{1} << 53) || decimals > 22)
+    return nullptr;
+  double v = static_cast<double>(m) / kPowersOfTen[decimals];
+  *value = negative ? -v : v;
+  return p;
+}
+
+}  // namespace
+
 // The syntax is glibc's: "inf", "infinity" and "nan" in any case (no
 // "nan(...)"), hexadecimal after "0x", and an exponent marker that is
 // taken, with its sign, even when no digit follows ("1e+" reads as 1).
 Scan scan_double(Input& in, double* value) {
   in.skip_space();
+  if (const char* p = fast_double(in.next(), in.end(), value)) {
+    in.skip_to(p);
+    return Scan::kOk;
+  }
   int c = in.peek();
   if (c == Input::kEnd)
     return Scan::kEnd;

@@ -18,8 +18,8 @@ struct Scanned {
 };
 
 template <typename T, typename F>
-Scanned scan_with(const std::string& s, F scan) {
-  Input in(s, 3);  // small blocks: numbers straddle block boundaries
+Scanned scan_with(const std::string& s, F scan, std::size_t block) {
+  Input in(s, block);
   T v{};
   Scan status = scan(in, &v);
   std::size_t rest = 0;
@@ -38,22 +38,28 @@ bool glibc_empty_hex(const std::string& s) {
          (i + 3 == s.size() || !std::isxdigit(static_cast<unsigned char>(s[i + 3])));
 }
 
-void expect_double_like_scanf(const std::string& s) {
-  double want = 0;
-  int n = 0;
-  bool ok = std::sscanf(s.c_str(), "%lf%n", &want, &n) == 1;
-  Scanned got = scan_with<double>(s, scan_double);
-  if (!ok || glibc_empty_hex(s)) {
-    EXPECT_NE(got.status, Scan::kOk) << '"' << s << '"';
-    return;
+// Compares the scan of `text` with sscanf's twice: in blocks of 3 bytes,
+// where numbers straddle block boundaries, and padded in one block, where
+// they are scanned within the buffer.
+void expect_double_like_scanf(const std::string& text) {
+  for (bool padded : {false, true}) {
+    std::string s = padded ? text + std::string(40, ' ') : text;
+    double want = 0;
+    int n = 0;
+    bool ok = std::sscanf(s.c_str(), "%lf%n", &want, &n) == 1 && !glibc_empty_hex(s);
+    Scanned got = scan_with<double>(s, scan_double, padded ? 4096 : 3);
+    if (!ok) {
+      EXPECT_NE(got.status, Scan::kOk) << '"' << s << '"';
+      continue;
+    }
+    ASSERT_EQ(got.status, Scan::kOk) << '"' << s << '"';
+    EXPECT_EQ(got.taken, static_cast<std::size_t>(n)) << '"' << s << '"';
+    if (std::isnan(want))
+      EXPECT_TRUE(std::isnan(got.value)) << '"' << s << '"';
+    else
+      EXPECT_EQ(std::memcmp(&got.value, &want, sizeof want), 0)
+          << '"' << s << "\" gives " << got.value << ", scanf " << want;
   }
-  ASSERT_EQ(got.status, Scan::kOk) << '"' << s << '"';
-  EXPECT_EQ(got.taken, static_cast<std::size_t>(n)) << '"' << s << '"';
-  if (std::isnan(want))
-    EXPECT_TRUE(std::isnan(got.value)) << '"' << s << '"';
-  else
-    EXPECT_EQ(std::memcmp(&got.value, &want, sizeof want), 0)
-        << '"' << s << "\" gives " << got.value << ", scanf " << want;
 }
 
 TEST(ScanDoubleTest, ReadsWhatScanfReads) {
@@ -68,7 +74,9 @@ TEST(ScanDoubleTest, ReadsWhatScanfReads) {
       "3e-324", "1e-400", "1e400", "1.7976931348623158e308",
       "1.7976931348623159e308", "0x1.fffffffffffff8p1023",
       "0x1.00000000000008p0", "0x1.000000000000081p0", "0x1p-1075",
-      "0x1.8p-1074", "1.0191666666666668", "23",
+      "0x1.8p-1074", "1.0191666666666668", "23", "9007199254740992.5",
+      "9007199254740993.", "0.0000000000000000000001", "1234567890123456789",
+      "12345678901234567890", "123456789.01234567890", "-0.1", "+19.99",
   };
   for (const char* c : cases)
     expect_double_like_scanf(c);
@@ -92,14 +100,15 @@ TEST(ScanIntegerTest, ReadsWhatScanfReadsAndRefusesOverflow) {
   const char* cases[] = {
       "0", "-0", "+7", "007x", " \n-42 ", "9223372036854775807",
       "-9223372036854775808", "9223372036854775808", "-9223372036854775809",
+      "1234567890123456789", "12345678901234567890", "-0000000000000000000000001",
       "99999999999999999999999", "+", "-x", "--1", "+ 1", "x", "1e5", "0x10",
   };
-  for (const char* c : cases) {
-    std::string s = c;
+  for (const char* c : cases) for (bool padded : {false, true}) {
+    std::string s = padded ? std::string(c) + std::string(30, ' ') : c;
     long long want = 0;
     int n = 0;
-    bool ok = std::sscanf(c, "%lld%n", &want, &n) == 1;
-    Input in(s, 2);
+    bool ok = std::sscanf(s.c_str(), "%lld%n", &want, &n) == 1;
+    Input in(s, padded ? 4096 : 2);
     std::int64_t got = 0;
     Scan status = scan_int64(in, &got);
     if (!ok) {

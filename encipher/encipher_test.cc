@@ -35,6 +35,17 @@ TEST(EncipherTest, Examples) {
     EXPECT_EQ(encipher(c.line, c.key), c.want) << c.key << " " << c.line;
 }
 
+TEST(EncipherTest, UpperCasesExactlyAToZ) {
+  for (int c = 1; c < 256; ++c) {
+    if (c == ' ')
+      continue;
+    char want = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : static_cast<char>(c);
+    // Long enough for the word-at-a-time path, in every byte position.
+    std::string line(17, static_cast<char>(c));
+    EXPECT_EQ(encipher(line, 1), std::string(17, want)) << c;
+  }
+}
+
 // The grid rule: output position r * k + j holds text character
 // j * q + min(j, m) + r, where q and m are the length div and mod k.
 TEST(EncipherTest, FollowsTheGridRuleForAllShapes) {

@@ -26,21 +26,31 @@ namespace {
 
 constexpr std::int64_t kMaxOdd = (std::numeric_limits<std::int64_t>::max() - 1) / 3;
 
-// Path lengths of every start below kCached, built once: 2 MiB.
-constexpr std::int64_t kCached = std::int64_t{1} << 20;
+// Path lengths of every start below kCached, built once: 1 MiB.
+constexpr std::int64_t kCached = std::int64_t{1} << 19;
 
-std::int64_t step(std::int64_t v) { return (v & 1) != 0 ? 3 * v + 1 : v / 2; }
+// One step of a value known to be positive and in range, without a
+// branch: odd and even values come in no predictable order.
+std::uint64_t fast_step(std::uint64_t v) {
+  std::uint64_t odd = 0 - (v & 1);
+  return ((3 * v + 1) & odd) | ((v >> 1) & ~odd);
+}
 
 const std::uint16_t* cached_lengths() {
   static std::uint16_t table[kCached];
   static const bool built = [] {
-    // Each start walks until it drops below itself, where the rest of its
-    // length is known. No path from below 2^20 comes near overflow.
-    for (std::int64_t v = 2; v < kCached; ++v) {
-      std::int64_t w = v;
+    // An even start takes one step to its half. An odd one walks until it
+    // drops below itself, where the rest of its length is known. No path
+    // from below 2^19 comes near overflow.
+    for (std::uint64_t v = 2; v < kCached; ++v) {
+      if (v % 2 == 0) {
+        table[v] = static_cast<std::uint16_t>(table[v / 2] + 1);
+        continue;
+      }
+      std::uint64_t w = v;
       int steps = 0;
       for (; w >= v; ++steps)
-        w = step(w);
+        w = fast_step(w);
       table[v] = static_cast<std::uint16_t>(steps + table[w]);
     }
     return true;
@@ -71,15 +81,17 @@ std::optional<Meeting> meet(std::int64_t x, std::int64_t y) {
   if (x_len < 0 || y_len < 0)
     return std::nullopt;
   // Both paths are now known to stay in range.
+  auto u = static_cast<std::uint64_t>(x);
+  auto v = static_cast<std::uint64_t>(y);
   Meeting at{0, 0, 0};
   for (; x_len - at.first_steps > y_len; ++at.first_steps)
-    x = step(x);
+    u = fast_step(u);
   for (; y_len - at.second_steps > x_len - at.first_steps; ++at.second_steps)
-    y = step(y);
-  for (; x != y; ++at.first_steps, ++at.second_steps) {
-    x = step(x);
-    y = step(y);
+    v = fast_step(v);
+  for (; u != v; ++at.first_steps, ++at.second_steps) {
+    u = fast_step(u);
+    v = fast_step(v);
   }
-  at.value = x;
+  at.value = static_cast<std::int64_t>(u);
   return at;
 }
