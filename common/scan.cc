@@ -1,6 +1,8 @@
 #include "common/scan.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -28,24 +30,75 @@ bool take_word(Input& in, const char* word) {
   return true;
 }
 
-// The common case, done in the buffer: a sign and at most 19 digits (no
-// overflow possible) followed by a byte that ends the number. Returns null
-// for anything else, having taken nothing.
+static_assert(std::endian::native == std::endian::little,
+              "the digit runs below read the first byte at the low end");
+
+// The number of decimal digits (0 to 8) that start the 8 bytes at p.
+int digit_run(const char* p) {
+  std::uint64_t x = 0;
+  std::memcpy(&x, p, 8);
+  // A byte below '0' wraps to its high bit; one above '9' reaches it once
+  // 0x76 is added. Digits stay below 0x80 and carry nothing to the next
+  // byte, so the lowest marked byte is the first that is not a digit.
+  std::uint64_t t = x - 0x3030303030303030;
+  std::uint64_t marks = (t | (t + 0x7676767676767676)) & 0x8080808080808080;
+  return marks == 0 ? 8 : std::countr_zero(marks) / 8;
+}
+
+// The value of the n (1 to 8) digits at p, all at once.
+std::uint64_t digits_value(const char* p, int n) {
+  std::uint64_t x = 0;
+  std::memcpy(&x, p, 8);
+  // Digit values, the first in the low byte; shifting the n digits to the
+  // high end makes the low bytes leading zeros of an 8-digit number.
+  x = (x - 0x3030303030303030) << (8 * (8 - n));
+  x = x * 10 + (x >> 8);  // pairs of digits
+  x = (((x & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+       (((x >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+  return x;
+}
+
+constexpr std::uint64_t kPowersOfTenInt[] = {
+    1,          10,          100,          1000,          10000,
+    100000,     1000000,     10000000,     100000000,     1000000000,
+    10000000000, 100000000000, 1000000000000, 10000000000000,
+    100000000000000, 1000000000000000};
+
+// Up to 15 digits at p, eight at a time: returns the end of the digits
+// (p itself if there are none) and their value in *value; null if there
+// are more than 15, for the caller's slower path.
+[[gnu::always_inline]] inline const char* fast_digits(const char* p, std::uint64_t* value,
+                                                   int* count) {
+  int n = digit_run(p);
+  if (n < 8) {
+    *value = n == 0 ? 0 : digits_value(p, n);
+    *count = n;
+    return p + n;
+  }
+  int more = digit_run(p + 8);
+  if (more == 8)
+    return nullptr;
+  std::uint64_t v = digits_value(p, 8);
+  if (more > 0)
+    v = v * kPowersOfTenInt[more] + digits_value(p + 8, more);
+  *value = v;
+  *count = 8 + more;
+  return p + 8 + more;
+}
+
+// The common case, done in the buffer: a sign and at most 15 digits (no
+// overflow possible), followed by a byte that ends the number. Returns
+// null for anything else, having taken nothing.
 const char* fast_magnitude(const char* p, const char* end, bool* negative,
                            std::uint64_t* magnitude) {
-  if (end - p <= 21)
+  if (end - p < 24)
     return nullptr;
   *negative = *p == '-';
   if (*p == '-' || *p == '+')
     ++p;
-  const char* digits = p;
-  std::uint64_t m = 0;
-  for (; is_digit(*p) && p - digits < 19; ++p)
-    m = m * 10 + static_cast<std::uint64_t>(*p - '0');
-  if (p == digits || is_digit(*p))
-    return nullptr;
-  *magnitude = m;
-  return p;
+  int count = 0;
+  p = fast_digits(p, magnitude, &count);
+  return count > 0 ? p : nullptr;
 }
 
 // Optional sign and decimal digits: the magnitude, saturated at 2^64 - 1.
@@ -112,35 +165,37 @@ Scan scan_int32(Input& in, std::int32_t* value) {
 
 namespace {
 
-// Exact powers of ten, as far as doubles hold them.
-constexpr double kPowersOfTen[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,
+                                   1e6, 1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15};
 
 // The common case, done in the buffer: plain decimals such as "12.75"
-// whose digits, read as an integer m, stay within 2^53, with at most 22
-// after the point. Then m and 10^k are exact doubles, and the one
-// correctly rounded division m / 10^k is the correctly rounded value.
+// with at most 15 digits. Read as an integer m they stay below 2^53, so m
+// and 10^k (k <= 15 digits after the point) are exact doubles, and the
+// one correctly rounded division m / 10^k is the correctly rounded value.
 // Returns null for anything else, having taken nothing.
 const char* fast_double(const char* p, const char* end, double* value) {
-  if (end - p <= 24)
+  if (end - p < 40)
     return nullptr;
   bool negative = *p == '-';
   if (*p == '-' || *p == '+')
     ++p;
   std::uint64_t m = 0;
   int digits = 0;
+  p = fast_digits(p, &m, &digits);
   int decimals = 0;
-  for (; is_digit(*p) && digits < 19; ++p, ++digits)
-    m = m * 10 + static_cast<std::uint64_t>(*p - '0');
-  if (*p == '.') {
-    ++p;
-    for (; is_digit(*p) && digits < 19; ++p, ++digits, ++decimals)
-      m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (p != nullptr && *p == '.') {
+    std::uint64_t fraction = 0;
+    p = fast_digits(p + 1, &fraction, &decimals);
+    digits += decimals;
+    if (p == nullptr || digits > 15)
+      return nullptr;
+    m = m * kPowersOfTenInt[decimals] + fraction;  // below 10^15 < 2^53
   }
+  if (p == nullptr || digits == 0)
+    return nullptr;
   int c = lower(static_cast<unsigned char>(*p));
-  if (digits == 0 || is_digit(c) || c == '.' || c == 'e' || c == 'x' ||
-      m > (std::uint64_t{1} << 53) || decimals > 22)
+  if (c == '.' || c == 'e' || c == 'x')
     return nullptr;
   double v = static_cast<double>(m) / kPowersOfTen[decimals];
   *value = negative ? -v : v;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -49,6 +50,29 @@ TEST(PayoffTest, Verdicts) {
   for (const Case& c : cases)
     EXPECT_EQ(paid_off(c.amount, c.payment, c.years, c.rate), c.yes)
         << c.amount << " " << c.payment << " " << c.years << " " << c.rate;
+}
+
+// Every record by the plain rule, with no step left out: the verdict must
+// not change where paid_off() decides without calling pow.
+TEST(PayoffTest, SameVerdictsAsThePlainRule) {
+  std::mt19937_64 rng(99);
+  auto plain = [](std::int64_t amount, std::int64_t payment, std::int64_t years,
+                  double rate) {
+    auto difference = static_cast<std::int64_t>(static_cast<std::uint64_t>(amount) -
+                                                static_cast<std::uint64_t>(payment));
+    auto months = static_cast<std::int64_t>(static_cast<std::uint64_t>(years) * 12U);
+    double growth = std::pow(((rate / 12.0) * 0.01) + 1.0, static_cast<double>(months));
+    return static_cast<double>(to_int64(growth * static_cast<double>(difference))) < 1e-7;
+  };
+  for (int i = 0; i < 300000; ++i) {
+    int bits = 1 + static_cast<int>(rng() % 63);
+    auto amount = static_cast<std::int64_t>(rng() >> (64 - bits));
+    auto payment = static_cast<std::int64_t>(rng() >> (64 - bits)) - (i % 3 == 0 ? 0 : amount / 2);
+    auto years = static_cast<std::int64_t>(rng() % 2000) - 100;
+    double rate = static_cast<double>(static_cast<std::int64_t>(rng() % 200000) - 10000) / 100;
+    ASSERT_EQ(paid_off(amount, payment, years, rate), plain(amount, payment, years, rate))
+        << amount << " " << payment << " " << years << " " << rate;
+  }
 }
 
 TEST(PayoffTest, ConversionRuleAtItsBoundaries) {
