@@ -28,6 +28,10 @@ void Input::skip_space_slow() {
 }
 
 bool Input::take_line(std::string_view* line, std::string* spill) {
+  if (cur_ == end_ && !refill()) {
+    *line = {};
+    return false;
+  }
   auto avail = static_cast<std::size_t>(end_ - cur_);
   if (const void* nl = std::memchr(cur_, '\n', avail)) {
     const char* stop = static_cast<const char*>(nl);
