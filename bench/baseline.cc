@@ -109,7 +109,7 @@ int baseline_hailstone(std::FILE* in, std::FILE* out) {
       y = y % 2 != 0 ? 3 * y + 1 : y / 2;
       m++;
     }
-    std::fprintf(out, "%lld needs %d steps, %lld needs %d steps, they meet at %lld\n",
-                 x0, n, y0, m, seq[n]);
+    std::fprintf(out, "%lld needs %d steps, %lld needs %d steps, they meet at %lld\n", x0, n, y0, m,
+                 seq[n]);
   }
 }

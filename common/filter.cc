@@ -30,8 +30,7 @@ std::string bad_field(const Input& in, Scan status, std::string_view field,
   return bad_record(in.line(), what);
 }
 
-int run_filter(const char* program, RecordLoop loop, Input& in, Output& out,
-               Output& err) {
+int run_filter(const char* program, RecordLoop loop, Input& in, Output& out, Output& err) {
   std::string bad = loop(in, out);
   out.flush();
   std::string failure;

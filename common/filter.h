@@ -27,8 +27,7 @@ std::string bad_field(const Input& in, Scan status, std::string_view field,
 // Runs `loop`, hands every answer to `out`, and then reports the first
 // failure (a read error, a write error, or a bad record) as one line
 // "program: ..." on `err`. Returns the exit status, 0 or 1.
-int run_filter(const char* program, RecordLoop loop, Input& in, Output& out,
-               Output& err);
+int run_filter(const char* program, RecordLoop loop, Input& in, Output& out, Output& err);
 
 // The whole of main(): standard input to standard output.
 int filter_main(const char* program, RecordLoop loop);

@@ -8,12 +8,10 @@
 
 #include "common/output.h"
 
-Input::Input(int fd, Output* pending)
-    : fd_(fd), pending_(pending), buffer_(kBlockSize) {}
+Input::Input(int fd, Output* pending) : fd_(fd), pending_(pending), buffer_(kBlockSize) {}
 
 Input::Input(std::string_view data, std::size_t block)
-    : data_(data), block_(std::max<std::size_t>(block, 1)),
-      buffer_(block_ + 1) {}
+    : data_(data), block_(std::max<std::size_t>(block, 1)), buffer_(block_ + 1) {}
 
 void Input::skip_space_slow() {
   while (refill()) {

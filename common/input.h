@@ -13,9 +13,7 @@ class Output;
 
 // True for the bytes that the C formatted-input conversions skip in the
 // "C" locale: blank, \t, \n, \v, \f and \r.
-inline bool is_space(int c) {
-  return c == ' ' || static_cast<unsigned>(c - '\t') < 5U;
-}
+inline bool is_space(int c) { return c == ' ' || static_cast<unsigned>(c - '\t') < 5U; }
 
 class Input {
  public:

@@ -20,9 +20,9 @@ TEST(InputTest, DropsOnlyTheCarriageReturnBeforeALineFeed) {
     std::string in, want;
   } cases[] = {
       {"a\r\nb\r\n", "a\nb\n"},
-      {"a\rb\r", "a\rb\r"},        // lone CRs are ordinary bytes
-      {"\r\r\n", "\r\n"},          // only the last CR of a run goes
-      {"\r", "\r"},                // a CR at the very end stays
+      {"a\rb\r", "a\rb\r"},  // lone CRs are ordinary bytes
+      {"\r\r\n", "\r\n"},    // only the last CR of a run goes
+      {"\r", "\r"},          // a CR at the very end stays
       {"x\r\r\r\n\r", "x\r\r\n\r"},
       {"", ""},
   };

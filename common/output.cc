@@ -6,7 +6,8 @@
 
 Output::Output(int fd) : fd_(fd), buffer_(kBufferSize) {}
 
-Output::Output(std::string* sink) : sink_(sink), buffer_(kBufferSize) {}
+Output::Output(std::string* sink, std::size_t buffer)
+    : sink_(sink), buffer_(buffer < 1 ? 1 : buffer) {}
 
 bool Output::flush() {
   if (used_ > 0 && !failed_)

@@ -14,7 +14,8 @@ class Output {
   static constexpr std::size_t kBufferSize = 128 * 1024;
 
   explicit Output(int fd);
-  explicit Output(std::string* sink);
+  // Appends to `sink` whenever `buffer` bytes are pending.
+  explicit Output(std::string* sink, std::size_t buffer = kBufferSize);
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 

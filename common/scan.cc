@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <charconv>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -11,13 +11,9 @@ namespace {
 
 bool is_digit(int c) { return static_cast<unsigned>(c - '0') < 10U; }
 
-bool is_hex_digit(int c) {
-  return is_digit(c) || static_cast<unsigned>((c | 0x20) - 'a') < 6U;
-}
+bool is_hex_digit(int c) { return is_digit(c) || static_cast<unsigned>((c | 0x20) - 'a') < 6U; }
 
-int lower(int c) {
-  return static_cast<unsigned>(c - 'A') < 26U ? c + ('a' - 'A') : c;
-}
+int lower(int c) { return static_cast<unsigned>(c - 'A') < 26U ? c + ('a' - 'A') : c; }
 
 // Takes the letters of `word` (lower case) in any case. scanf gives up at
 // the first letter that differs, and so does this.
@@ -54,21 +50,33 @@ std::uint64_t digits_value(const char* p, int n) {
   x = (x - 0x3030303030303030) << (8 * (8 - n));
   x = x * 10 + (x >> 8);  // pairs of digits
   x = (((x & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-       (((x >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+       (((x >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+      32;
   return x;
 }
 
-constexpr std::uint64_t kPowersOfTenInt[] = {
-    1,          10,          100,          1000,          10000,
-    100000,     1000000,     10000000,     100000000,     1000000000,
-    10000000000, 100000000000, 1000000000000, 10000000000000,
-    100000000000000, 1000000000000000};
+constexpr std::uint64_t kPowersOfTenInt[] = {1,
+                                             10,
+                                             100,
+                                             1000,
+                                             10000,
+                                             100000,
+                                             1000000,
+                                             10000000,
+                                             100000000,
+                                             1000000000,
+                                             10000000000,
+                                             100000000000,
+                                             1000000000000,
+                                             10000000000000,
+                                             100000000000000,
+                                             1000000000000000};
 
 // Up to 15 digits at p, eight at a time: returns the end of the digits
 // (p itself if there are none) and their value in *value; null if there
 // are more than 15, for the caller's slower path.
 [[gnu::always_inline]] inline const char* fast_digits(const char* p, std::uint64_t* value,
-                                                   int* count) {
+                                                      int* count) {
   int n = digit_run(p);
   if (n < 8) {
     *value = n == 0 ? 0 : digits_value(p, n);
@@ -156,8 +164,7 @@ Scan scan_int32(Input& in, std::int32_t* value) {
   Scan s = scan_int64(in, &v);
   if (s != Scan::kOk)
     return s;
-  if (v < std::numeric_limits<std::int32_t>::min() ||
-      v > std::numeric_limits<std::int32_t>::max())
+  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
     return Scan::kRange;
   *value = static_cast<std::int32_t>(v);
   return Scan::kOk;
@@ -165,9 +172,8 @@ Scan scan_int32(Input& in, std::int32_t* value) {
 
 namespace {
 
-constexpr double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,
-                                   1e6, 1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15};
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // The common case, done in the buffer: plain decimals such as "12.75"
 // with at most 15 digits. Read as an integer m they stay below 2^53, so m

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
 
@@ -57,26 +57,74 @@ void expect_double_like_scanf(const std::string& text) {
     if (std::isnan(want))
       EXPECT_TRUE(std::isnan(got.value)) << '"' << s << '"';
     else
-      EXPECT_EQ(std::memcmp(&got.value, &want, sizeof want), 0)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(got.value), std::bit_cast<std::uint64_t>(want))
           << '"' << s << "\" gives " << got.value << ", scanf " << want;
   }
 }
 
 TEST(ScanDoubleTest, ReadsWhatScanfReads) {
   const char* cases[] = {
-      "5", "  -12.5x", "+.5", "5.", ".", "-", "+-1", "1e5", "1E+05", "1e",
-      "1e+", "1e-x", "1ee", "1e5.5", "007", "0", "-0", "0x1p3", "0X1.8P-1Q",
-      "0x", "0xg", "0x1p", "0x.8", "0x1e1p1", "inf", "-INF", "infinity",
-      "InFiNiTyX", "infinx", "in", "nan", "-NaN(12)", "na", "x", "\n\t 7\n",
+      "5",
+      "  -12.5x",
+      "+.5",
+      "5.",
+      ".",
+      "-",
+      "+-1",
+      "1e5",
+      "1E+05",
+      "1e",
+      "1e+",
+      "1e-x",
+      "1ee",
+      "1e5.5",
+      "007",
+      "0",
+      "-0",
+      "0x1p3",
+      "0X1.8P-1Q",
+      "0x",
+      "0xg",
+      "0x1p",
+      "0x.8",
+      "0x1e1p1",
+      "inf",
+      "-INF",
+      "infinity",
+      "InFiNiTyX",
+      "infinx",
+      "in",
+      "nan",
+      "-NaN(12)",
+      "na",
+      "x",
+      "\n\t 7\n",
       // Correct rounding, the last bit decided far out.
-      "9007199254740993", "9007199254740993.0000000000000000000001",
-      "2.2250738585072011e-308", "4.9406564584124654e-324", "2e-324",
-      "3e-324", "1e-400", "1e400", "1.7976931348623158e308",
-      "1.7976931348623159e308", "0x1.fffffffffffff8p1023",
-      "0x1.00000000000008p0", "0x1.000000000000081p0", "0x1p-1075",
-      "0x1.8p-1074", "1.0191666666666668", "23", "9007199254740992.5",
-      "9007199254740993.", "0.0000000000000000000001", "1234567890123456789",
-      "12345678901234567890", "123456789.01234567890", "-0.1", "+19.99",
+      "9007199254740993",
+      "9007199254740993.0000000000000000000001",
+      "2.2250738585072011e-308",
+      "4.9406564584124654e-324",
+      "2e-324",
+      "3e-324",
+      "1e-400",
+      "1e400",
+      "1.7976931348623158e308",
+      "1.7976931348623159e308",
+      "0x1.fffffffffffff8p1023",
+      "0x1.00000000000008p0",
+      "0x1.000000000000081p0",
+      "0x1p-1075",
+      "0x1.8p-1074",
+      "1.0191666666666668",
+      "23",
+      "9007199254740992.5",
+      "9007199254740993.",
+      "0.0000000000000000000001",
+      "1234567890123456789",
+      "12345678901234567890",
+      "123456789.01234567890",
+      "-0.1",
+      "+19.99",
   };
   for (const char* c : cases)
     expect_double_like_scanf(c);
@@ -98,32 +146,49 @@ TEST(ScanDoubleTest, MatchesScanfOnRandomText) {
 
 TEST(ScanIntegerTest, ReadsWhatScanfReadsAndRefusesOverflow) {
   const char* cases[] = {
-      "0", "-0", "+7", "007x", " \n-42 ", "9223372036854775807",
-      "-9223372036854775808", "9223372036854775808", "-9223372036854775809",
-      "1234567890123456789", "12345678901234567890", "-0000000000000000000000001",
-      "99999999999999999999999", "+", "-x", "--1", "+ 1", "x", "1e5", "0x10",
+      "0",
+      "-0",
+      "+7",
+      "007x",
+      " \n-42 ",
+      "9223372036854775807",
+      "-9223372036854775808",
+      "9223372036854775808",
+      "-9223372036854775809",
+      "1234567890123456789",
+      "12345678901234567890",
+      "-0000000000000000000000001",
+      "99999999999999999999999",
+      "+",
+      "-x",
+      "--1",
+      "+ 1",
+      "x",
+      "1e5",
+      "0x10",
   };
-  for (const char* c : cases) for (bool padded : {false, true}) {
-    std::string s = padded ? std::string(c) + std::string(30, ' ') : c;
-    long long want = 0;
-    int n = 0;
-    bool ok = std::sscanf(s.c_str(), "%lld%n", &want, &n) == 1;
-    Input in(s, padded ? 4096 : 2);
-    std::int64_t got = 0;
-    Scan status = scan_int64(in, &got);
-    if (!ok) {
-      EXPECT_EQ(status, Scan::kBad) << c;
-      continue;
+  for (const char* c : cases)
+    for (bool padded : {false, true}) {
+      std::string s = padded ? std::string(c) + std::string(30, ' ') : c;
+      long long want = 0;
+      int n = 0;
+      bool ok = std::sscanf(s.c_str(), "%lld%n", &want, &n) == 1;
+      Input in(s, padded ? 4096 : 2);
+      std::int64_t got = 0;
+      Scan status = scan_int64(in, &got);
+      if (!ok) {
+        EXPECT_EQ(status, Scan::kBad) << c;
+        continue;
+      }
+      std::size_t rest = 0;
+      while (in.get() != Input::kEnd)
+        ++rest;
+      EXPECT_EQ(s.size() - rest, static_cast<std::size_t>(n)) << c;
+      if (status == Scan::kOk)
+        EXPECT_EQ(got, want) << c;
+      else
+        EXPECT_EQ(status, Scan::kRange) << c;
     }
-    std::size_t rest = 0;
-    while (in.get() != Input::kEnd)
-      ++rest;
-    EXPECT_EQ(s.size() - rest, static_cast<std::size_t>(n)) << c;
-    if (status == Scan::kOk)
-      EXPECT_EQ(got, want) << c;
-    else
-      EXPECT_EQ(status, Scan::kRange) << c;
-  }
 }
 
 TEST(ScanIntegerTest, Int32Range) {

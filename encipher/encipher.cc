@@ -78,9 +78,9 @@ constexpr PackTable kPack;
     unsigned low = keep & 0xFF;
     unsigned high = (keep >> 8) & 0xFF;
     // The high half's indices count from 8; cleared bytes stay cleared.
-    __m128i control = _mm_set_epi64x(
-        static_cast<long long>(kPack.control[high] + 0x0808080808080808),
-        static_cast<long long>(kPack.control[low]));
+    std::uint64_t high_control = kPack.control[high] + 0x0808080808080808;
+    __m128i control = _mm_set_epi64x(static_cast<long long>(high_control),
+                                     static_cast<long long>(kPack.control[low]));
     __m128i packed = _mm_shuffle_epi8(up, control);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), packed);
     n += static_cast<std::size_t>(std::popcount(low));

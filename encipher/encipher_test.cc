@@ -28,7 +28,9 @@ TEST(EncipherTest, Examples) {
       {3, "    ", ""},
       {3, "ab\0cd"s, "AB"},  // a zero byte ends the text
       {2, "\0abc"s, ""},
-      {2, "a\tb\rc\x80\xff{z`", "A\x80\t\xff" "B{\rZC`"},  // only a-z change
+      {2, "a\tb\rc\x80\xff{z`",
+       "A\x80\t\xff"
+       "B{\rZC`"},                                // only a-z change
       {2147483647, "hello world", "HELLOWORLD"},  // key + length > 2^31 - 1
   };
   for (const Case& c : cases)

@@ -44,8 +44,8 @@ TEST(HailstoneTest, Examples) {
       {5, 5, {0, 0, 5}},
       {2, 4, {0, 1, 2}},
       {4, 2, {1, 0, 2}},
-      {4238963542, 1, {999, 0, 1}},    // 999 steps
-      {1412987847, 1, {1000, 0, 1}},   // more than 999 steps
+      {4238963542, 1, {999, 0, 1}},   // 999 steps
+      {1412987847, 1, {1000, 0, 1}},  // more than 999 steps
       {1, 1412987847, {0, 1000, 1}},
   };
   for (const Case& c : cases)
@@ -68,7 +68,7 @@ TEST(HailstoneTest, SameAnswersAsTheScan) {
 
 TEST(HailstoneTest, RefusesPathsThatLeaveTheRange) {
   const std::int64_t max_odd = (INT64_MAX - 1) / 3;  // 3v + 1 just fits
-  EXPECT_EQ(path_length(max_odd + 1), -1);            // odd, 3v + 1 does not
+  EXPECT_EQ(path_length(max_odd + 1), -1);           // odd, 3v + 1 does not
   EXPECT_EQ(path_length(INT64_MAX), -1);
   EXPECT_EQ(path_length(std::int64_t{1} << 62), 62);
   EXPECT_FALSE(meet(7, INT64_MAX).has_value());

@@ -27,7 +27,8 @@ bool clearly_unpaid(std::int64_t difference, std::int64_t months, double factor)
 
 std::int64_t to_int64(double v) {
   // NaN fails both comparisons. Within the range the cast is defined.
-  if (v >= -0x1p63 && v < 0x1p63)
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (v >= -kTwoTo63 && v < kTwoTo63)
     return static_cast<std::int64_t>(v);
   return INT64_MIN;
 }
@@ -38,8 +39,7 @@ double monthly_factor(double rate) {
   return fraction + 1.0;
 }
 
-bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t years,
-              double rate) {
+bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t years, double rate) {
   // Wrapping arithmetic, done in unsigned and read back as signed.
   auto difference = static_cast<std::int64_t>(static_cast<std::uint64_t>(amount) -
                                               static_cast<std::uint64_t>(payment));
@@ -58,7 +58,6 @@ bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t years,
   return static_cast<double>(to_int64(balance)) < 1e-7;
 }
 
-bool is_end_record(std::int64_t amount, std::int64_t payment,
-                   std::int64_t years, double rate) {
+bool is_end_record(std::int64_t amount, std::int64_t payment, std::int64_t years, double rate) {
   return amount == 0 && payment == 0 && years == 0 && rate == 0.0;
 }

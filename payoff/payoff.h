@@ -14,11 +14,9 @@ double monthly_factor(double rate);
 // The amount less the payment, grown monthly over `years` at `rate`
 // percent a year and truncated: true ("yes") when it is zero or below.
 // The integer arithmetic wraps modulo 2^64.
-bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t years,
-              double rate);
+bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t years, double rate);
 
 // The record of four zeros that ends a run (a rate of -0 counts, NaN not).
-bool is_end_record(std::int64_t amount, std::int64_t payment,
-                   std::int64_t years, double rate);
+bool is_end_record(std::int64_t amount, std::int64_t payment, std::int64_t years, double rate);
 
 #endif  // PAYOFF_PAYOFF_H_

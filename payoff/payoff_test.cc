@@ -19,32 +19,32 @@ TEST(PayoffTest, Verdicts) {
     double rate;
     bool yes;
   } cases[] = {
-      {0, 0, 0, 0.5, true},             // difference 0
-      {1000, 200, 10, 5, false},        // balance about 1317.6
+      {0, 0, 0, 0.5, true},       // difference 0
+      {1000, 200, 10, 5, false},  // balance about 1317.6
       {1000, 1000, 30, 7.5, true},
-      {500, 800, 5, 3, true},           // about -348.5
-      {10, 9, 1, -100, true},           // balance 0.352 truncates to 0
-      {1, 0, -1, 5, true},              // -12 months
-      {5, 3, 0, 0.5, false},            // zero term: balance 2
+      {500, 800, 5, 3, true},  // about -348.5
+      {10, 9, 1, -100, true},  // balance 0.352 truncates to 0
+      {1, 0, -1, 5, true},     // -12 months
+      {5, 3, 0, 0.5, false},   // zero term: balance 2
       {3, 5, 0, 7, true},
-      {5, 3, 2, -1200, true},           // factor 0: growth 0
-      {5, 3, -2, -1200, true},          // factor 0, -24 months: infinity
+      {5, 3, 2, -1200, true},   // factor 0: growth 0
+      {5, 3, -2, -1200, true},  // factor 0, -24 months: infinity
       {1000000000000000000, 0, 10, 12, false},
-      {1000000000000000000, 0, 20, 12, true},  // above 2^63
-      {100, 50, 1000, 100, true},       // growth overflows
-      {INT64_MAX, 0, 0, 1, true},       // the double 2^63
-      {9223372036854775296, 0, 0, 1, true},   // halfway, ties to 2^63
-      {9223372036854775295, 0, 0, 1, false},  // 2^63 - 1024
+      {1000000000000000000, 0, 20, 12, true},    // above 2^63
+      {100, 50, 1000, 100, true},                // growth overflows
+      {INT64_MAX, 0, 0, 1, true},                // the double 2^63
+      {9223372036854775296, 0, 0, 1, true},      // halfway, ties to 2^63
+      {9223372036854775295, 0, 0, 1, false},     // 2^63 - 1024
       {100, 0, 1537228672809129302, 12, false},  // 12 * term wraps to 8
       {1, 2, 0, 0, true},
       {2, 1, 0, 0, false},
-      {INT64_MIN, 1, 0, 0, true},       // difference wraps to 2^63 - 1
-      {INT64_MAX, -1, 0, 0, true},      // and to -2^63
-      {1, 0, 0, kNaN, false},           // pow(NaN, 0) is 1
-      {1, 0, 1, kNaN, true},            // NaN balance
-      {5, 5, -2, -1200, true},          // infinity times 0: NaN
+      {INT64_MIN, 1, 0, 0, true},   // difference wraps to 2^63 - 1
+      {INT64_MAX, -1, 0, 0, true},  // and to -2^63
+      {1, 0, 0, kNaN, false},       // pow(NaN, 0) is 1
+      {1, 0, 1, kNaN, true},        // NaN balance
+      {5, 5, -2, -1200, true},      // infinity times 0: NaN
       {1, 0, 1, kInf, true},
-      {1, 0, 1, -kInf, true},           // factor -inf, even power: +inf
+      {1, 0, 1, -kInf, true},  // factor -inf, even power: +inf
       {-1, 0, 0, 0, true},
   };
   for (const Case& c : cases)
@@ -56,8 +56,7 @@ TEST(PayoffTest, Verdicts) {
 // not change where paid_off() decides without calling pow.
 TEST(PayoffTest, SameVerdictsAsThePlainRule) {
   std::mt19937_64 rng(99);
-  auto plain = [](std::int64_t amount, std::int64_t payment, std::int64_t years,
-                  double rate) {
+  auto plain = [](std::int64_t amount, std::int64_t payment, std::int64_t years, double rate) {
     auto difference = static_cast<std::int64_t>(static_cast<std::uint64_t>(amount) -
                                                 static_cast<std::uint64_t>(payment));
     auto months = static_cast<std::int64_t>(static_cast<std::uint64_t>(years) * 12U);

@@ -84,11 +84,11 @@ TEST(DifferentialTest, Payoff) {
       case 0:
         return std::to_string(static_cast<std::int64_t>(rng() % 100) - 50);
       case 1:
-        return pick(rng, {"9223372036854775807", "-9223372036854775808",
-                          "9223372036854775296", "1537228672809129302", "+0", "-0"});
+        return pick(rng, {"9223372036854775807", "-9223372036854775808", "9223372036854775296",
+                          "1537228672809129302", "+0", "-0"});
       case 2:
-        return std::to_string(static_cast<std::int64_t>(
-            (static_cast<std::uint64_t>(rng()) << 32) | rng()));
+        return std::to_string(
+            static_cast<std::int64_t>((static_cast<std::uint64_t>(rng()) << 32) | rng()));
       default:
         return std::to_string(rng() % 10000000);
     }
@@ -96,8 +96,8 @@ TEST(DifferentialTest, Payoff) {
   auto rate = [&rng]() -> std::string {
     switch (rng() % 8) {
       case 0:
-        return pick(rng, {"inf", "-Infinity", "nan", "-0", "0x1.8p3", "1e-7",
-                          "-1200", "1e400", ".5", "5.", "2.5E+1", "23"});
+        return pick(rng, {"inf", "-Infinity", "nan", "-0", "0x1.8p3", "1e-7", "-1200", "1e400",
+                          ".5", "5.", "2.5E+1", "23"});
       case 1:
         return std::to_string(static_cast<int>(rng() % 4000) - 2000);
       default:
@@ -107,8 +107,8 @@ TEST(DifferentialTest, Payoff) {
   std::string input;
   for (int record = 0; record < 20000; ++record) {
     std::string years = rng() % 2 ? std::to_string(rng() % 41) : integer();
-    input += integer() + spaces(rng) + integer() + spaces(rng) + years +
-             spaces(rng) + rate() + spaces(rng);
+    input += integer() + spaces(rng) + integer() + spaces(rng) + years + spaces(rng) + rate() +
+             spaces(rng);
   }
   input += "0 0 0 0\n1 2 3 4\n";
   expect_same(baseline_payoff, payoff_records, input);
@@ -130,8 +130,8 @@ TEST(DifferentialTest, Hailstone) {
     do
       y = below(1 + static_cast<int>(rng() % 50));
     while (path_length(y) < 0);
-    input += pick(rng, {"", "+", "0"}) + std::to_string(x) + spaces(rng) +
-             std::to_string(y) + spaces(rng);
+    input += pick(rng, {"", "+", "0"}) + std::to_string(x) + spaces(rng) + std::to_string(y) +
+             spaces(rng);
   }
   input += "0 0\n5 5\n";
   expect_same(baseline_hailstone, hailstone_records, input);

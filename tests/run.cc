@@ -49,12 +49,10 @@ int open_or_die(const char* path, int flags) {
 
 }  // namespace
 
-std::string program_path(const std::string& name) {
-  return std::string(BIN_DIR) + "/" + name;
-}
+std::string program_path(const std::string& name) { return std::string(BIN_DIR) + "/" + name; }
 
-Result run(const std::string& program, std::string_view input,
-        const char* stdin_file, const char* stdout_file) {
+Result run(const std::string& program, std::string_view input, const char* stdin_file,
+           const char* stdout_file) {
   signal(SIGPIPE, SIG_IGN);
   int in[2];
   int out[2];
@@ -79,8 +77,7 @@ Result run(const std::string& program, std::string_view input,
   int from_out = out[0];
   int from_err = err[0];
   while (to_child >= 0 || from_out >= 0 || from_err >= 0) {
-    pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_out, POLLIN, 0},
-                     {from_err, POLLIN, 0}};
+    pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_out, POLLIN, 0}, {from_err, POLLIN, 0}};
     check(poll(fds, 3, -1) >= 0 || errno == EINTR, "poll");
     if (to_child >= 0 && fds[0].revents != 0) {
       ssize_t w = write(to_child, input.data(), input.size());
@@ -91,18 +88,18 @@ Result run(const std::string& program, std::string_view input,
         to_child = -1;
       }
     }
-    int* readers[2] = {&from_out, &from_err};
+    int* sources[2] = {&from_out, &from_err};
     std::string* sinks[2] = {&r.out, &r.err};
     for (int i = 0; i < 2; ++i) {
-      if (*readers[i] < 0 || fds[i + 1].revents == 0)
+      if (*sources[i] < 0 || fds[i + 1].revents == 0)
         continue;
       char buf[65536];
-      ssize_t n = read(*readers[i], buf, sizeof buf);
+      ssize_t n = read(*sources[i], buf, sizeof buf);
       if (n > 0) {
         sinks[i]->append(buf, static_cast<std::size_t>(n));
       } else {
-        close(*readers[i]);
-        *readers[i] = -1;
+        close(*sources[i]);
+        *sources[i] = -1;
       }
     }
   }
@@ -125,13 +122,17 @@ Child::Child(const std::string& program) {
 }
 
 Child::~Child() {
+  if (in_ >= 0)
+    close(in_);
+  if (out_ >= 0)
+    close(out_);
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
-    finish();
+    waitpid(pid_, nullptr, 0);
   }
 }
 
-void Child::send(std::string_view s) {
+void Child::send(std::string_view s) const {
   check(write(in_, s.data(), s.size()) == static_cast<ssize_t>(s.size()), "write");
 }
 

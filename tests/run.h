@@ -17,8 +17,8 @@ struct Result {
 
 // Feeds `input` to the program and collects what it writes. With
 // `stdin_file` or `stdout_file` that file is opened in place of the pipe.
-Result run(const std::string& program, std::string_view input,
-        const char* stdin_file = nullptr, const char* stdout_file = nullptr);
+Result run(const std::string& program, std::string_view input, const char* stdin_file = nullptr,
+           const char* stdout_file = nullptr);
 
 // A child with pipes on all three streams, driven step by step.
 class Child {
@@ -28,7 +28,7 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  void send(std::string_view s);
+  void send(std::string_view s) const;
   // One line of its output (with the line feed), or "" if none comes
   // within `seconds`.
   std::string read_line(int seconds);

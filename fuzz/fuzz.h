@@ -1,0 +1,54 @@
+// What the fuzz targets share: running a record loop in memory and the
+// checks on how it ended.
+#ifndef FUZZ_FUZZ_H_
+#define FUZZ_FUZZ_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "common/filter.h"
+
+struct MemoryRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs `loop` over `data`, read in blocks of `block` bytes.
+MemoryRun run_in_memory(const char* program, RecordLoop loop, std::string_view data,
+                        std::size_t block);
+
+// Aborts unless the run ended cleanly (status 0, nothing on stderr) or with
+// exactly one diagnostic line "program: ..." and status 1.
+void check_ending(const char* program, const MemoryRun& run);
+
+// Aborts unless `loop` and `baseline` give the same output for `input`.
+void check_same(RecordLoop loop, int (*baseline)(std::FILE*, std::FILE*), const std::string& input);
+
+// Takes bytes from the fuzzer's input, with zeros once it runs out.
+class Bytes {
+ public:
+  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool empty() const { return size_ == 0; }
+  std::uint8_t byte() {
+    if (size_ == 0)
+      return 0;
+    --size_;
+    return *data_++;
+  }
+  std::uint64_t u64() {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+      v = v << 8 | byte();
+    return v;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
+
+#endif  // FUZZ_FUZZ_H_

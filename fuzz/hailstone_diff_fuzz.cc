@@ -1,0 +1,33 @@
+// hailstone against its stdio transcription, on pairs made from the
+// fuzzer's bytes: positive numbers whose paths stay in range, the first
+// with at most 999 steps.
+#include "bench/baseline.h"
+#include "fuzz/fuzz.h"
+#include "hailstone/hailstone.h"
+#include "hailstone/loop.h"
+
+namespace {
+
+std::int64_t positive(Bytes& bytes) {
+  int bits = 1 + bytes.byte() % 62;
+  auto v = static_cast<std::int64_t>(bytes.u64() >> (64 - bits));
+  return v < 1 ? 1 : v;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Bytes bytes(data, size);
+  std::string input;
+  while (!bytes.empty()) {
+    std::int64_t x = positive(bytes);
+    std::int64_t y = positive(bytes);
+    std::int32_t steps = path_length(x);
+    if (steps < 0 || steps > 999 || path_length(y) < 0)
+      continue;
+    input += std::to_string(x) + (bytes.byte() & 1 ? "\n" : " ") + std::to_string(y) + "\n";
+  }
+  input += "0 0\n";
+  check_same(hailstone_records, baseline_hailstone, input);
+  return 0;
+}
