@@ -1,7 +1,6 @@
 // The programs as a user runs them: standard input in; standard output,
 // standard error and the exit status out.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -10,7 +9,6 @@
 
 namespace {
 
-using namespace std::string_literals;
 
 TEST(ProgramsTest, LongLineAcrossBlocks) {
   std::string line(300000, ' ');
