@@ -9,7 +9,6 @@
 
 namespace {
 
-
 TEST(ProgramsTest, LongLineAcrossBlocks) {
   std::string line(300000, ' ');
   for (std::size_t i = 0; i < line.size(); ++i)
