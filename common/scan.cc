@@ -1,5 +1,6 @@
 #include "common/scan.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdlib>
@@ -55,22 +56,14 @@ std::uint64_t digits_value(const char* p, int n) {
   return x;
 }
 
-constexpr std::uint64_t kPowersOfTenInt[] = {1,
-                                             10,
-                                             100,
-                                             1000,
-                                             10000,
-                                             100000,
-                                             1000000,
-                                             10000000,
-                                             100000000,
-                                             1000000000,
-                                             10000000000,
-                                             100000000000,
-                                             1000000000000,
-                                             10000000000000,
-                                             100000000000000,
-                                             1000000000000000};
+// 10^0 to 10^15.
+constexpr auto kPowersOfTenInt = [] {
+  std::array<std::uint64_t, 16> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i)
+    powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
 
 // Up to 15 digits at p, eight at a time: returns the end of the digits
 // (p itself if there are none) and their value in *value; null if there
@@ -88,7 +81,7 @@ constexpr std::uint64_t kPowersOfTenInt[] = {1,
     return nullptr;
   std::uint64_t v = digits_value(p, 8);
   if (more > 0)
-    v = v * kPowersOfTenInt[more] + digits_value(p + 8, more);
+    v = v * kPowersOfTenInt[static_cast<std::size_t>(more)] + digits_value(p + 8, more);
   *value = v;
   *count = 8 + more;
   return p + 8 + more;
@@ -196,7 +189,7 @@ const char* fast_double(const char* p, const char* end, double* value) {
     digits += decimals;
     if (p == nullptr || digits > 15)
       return nullptr;
-    m = m * kPowersOfTenInt[decimals] + fraction;  // below 10^15 < 2^53
+    m = m * kPowersOfTenInt[static_cast<std::size_t>(decimals)] + fraction;  // below 10^15 < 2^53
   }
   if (p == nullptr || digits == 0)
     return nullptr;
