@@ -57,13 +57,16 @@ std::uint64_t digits_value(const char* p, int n) {
 }
 
 // 10^0 to 10^15.
-constexpr auto kPowersOfTenInt = [] {
+constexpr std::array<std::uint64_t, 16> integer_powers_of_ten() {
   std::array<std::uint64_t, 16> powers{};
-  powers[0] = 1;
-  for (std::size_t i = 1; i < powers.size(); ++i)
-    powers[i] = powers[i - 1] * 10;
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
   return powers;
-}();
+}
+constexpr auto kPowersOfTenInt = integer_powers_of_ten();
 
 // Up to 15 digits at p, eight at a time: returns the end of the digits
 // (p itself if there are none) and their value in *value; null if there
