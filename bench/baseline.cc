@@ -2,7 +2,22 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+
+std::string baseline_output(int (*baseline)(std::FILE*, std::FILE*), const std::string& input,
+                            int* status) {
+  std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  *status = baseline(in, out);
+  std::fclose(in);
+  std::fclose(out);
+  std::string result(text, size);
+  std::free(text);
+  return result;
+}
 
 int baseline_encipher(std::FILE* in, std::FILE* out) {
   int c;

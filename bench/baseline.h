@@ -10,9 +10,15 @@
 #define BENCH_BASELINE_H_
 
 #include <cstdio>
+#include <string>
 
 int baseline_encipher(std::FILE* in, std::FILE* out);
 int baseline_payoff(std::FILE* in, std::FILE* out);
 int baseline_hailstone(std::FILE* in, std::FILE* out);
+
+// Runs `baseline` on `input` held in memory: its output, and its return
+// value in *status.
+std::string baseline_output(int (*baseline)(std::FILE*, std::FILE*), const std::string& input,
+                            int* status);
 
 #endif  // BENCH_BASELINE_H_

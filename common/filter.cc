@@ -50,6 +50,14 @@ int run_filter(const char* program, RecordLoop loop, Input& in, Output& out, Out
   return 1;
 }
 
+int run_in_memory(const char* program, RecordLoop loop, std::string_view input, std::size_t block,
+                  std::string* out, std::string* err) {
+  Input in(input, block);
+  Output answers(out, block);
+  Output diagnostics(err, block);
+  return run_filter(program, loop, in, answers, diagnostics);
+}
+
 int filter_main(const char* program, RecordLoop loop) {
   Output out(STDOUT_FILENO);
   Output err(STDERR_FILENO);

@@ -13,18 +13,6 @@ Input::Input(int fd, Output* pending) : fd_(fd), pending_(pending), buffer_(kBlo
 Input::Input(std::string_view data, std::size_t block)
     : data_(data), block_(std::max<std::size_t>(block, 1)), buffer_(block_ + 1) {}
 
-void Input::skip_space_slow() {
-  while (refill()) {
-    while (cur_ != end_) {
-      char c = *cur_;
-      if (!is_space(c))
-        return;
-      line_ += (c == '\n');
-      ++cur_;
-    }
-  }
-}
-
 bool Input::take_line(std::string_view* line, std::string* spill) {
   if (cur_ == end_ && !refill()) {
     *line = {};

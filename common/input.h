@@ -48,12 +48,12 @@ class Input {
 
   // Skips white space as the numeric conversions do.
   void skip_space() {
-    while (cur_ != end_ && is_space(*cur_)) {
-      line_ += (*cur_ == '\n');
-      ++cur_;
-    }
-    if (cur_ == end_)
-      skip_space_slow();
+    do {
+      while (cur_ != end_ && is_space(*cur_)) {
+        line_ += (*cur_ == '\n');
+        ++cur_;
+      }
+    } while (cur_ == end_ && refill());
   }
 
   // The bytes read but not yet taken, for scanners that look ahead within
@@ -78,7 +78,6 @@ class Input {
 
  private:
   bool refill();
-  void skip_space_slow();
   long read_some(char* to, std::size_t n);
   std::size_t drop_cr(char* p, std::size_t n);
 

@@ -90,6 +90,42 @@ constexpr auto kPowersOfTenInt = integer_powers_of_ten();
   return p + 8 + more;
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The common case, done in the buffer: plain decimals such as "12.75"
+// with at most 15 digits. Read as an integer m they stay below 2^53, so m
+// and 10^k (k <= 15 digits after the point) are exact doubles, and the
+// one correctly rounded division m / 10^k is the correctly rounded value.
+// Returns null for anything else, having taken nothing.
+const char* fast_double(const char* p, const char* end, double* value) {
+  if (end - p < 40)
+    return nullptr;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+')
+    ++p;
+  std::uint64_t m = 0;
+  int digits = 0;
+  p = fast_digits(p, &m, &digits);
+  int decimals = 0;
+  if (p != nullptr && *p == '.') {
+    std::uint64_t fraction = 0;
+    p = fast_digits(p + 1, &fraction, &decimals);
+    digits += decimals;
+    if (p == nullptr || digits > 15)
+      return nullptr;
+    m = m * kPowersOfTenInt[static_cast<std::size_t>(decimals)] + fraction;  // below 10^15 < 2^53
+  }
+  if (p == nullptr || digits == 0)
+    return nullptr;
+  int c = lower(static_cast<unsigned char>(*p));
+  if (c == '.' || c == 'e' || c == 'x')
+    return nullptr;
+  double v = static_cast<double>(m) / kPowersOfTen[decimals];
+  *value = negative ? -v : v;
+  return p;
+}
+
 // The common case, done in the buffer: a sign and at most 15 digits (no
 // overflow possible), followed by a byte that ends the number. Returns
 // null for anything else, having taken nothing.
@@ -165,46 +201,6 @@ Scan scan_int32(Input& in, std::int32_t* value) {
   *value = static_cast<std::int32_t>(v);
   return Scan::kOk;
 }
-
-namespace {
-
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The common case, done in the buffer: plain decimals such as "12.75"
-// with at most 15 digits. Read as an integer m they stay below 2^53, so m
-// and 10^k (k <= 15 digits after the point) are exact doubles, and the
-// one correctly rounded division m / 10^k is the correctly rounded value.
-// Returns null for anything else, having taken nothing.
-const char* fast_double(const char* p, const char* end, double* value) {
-  if (end - p < 40)
-    return nullptr;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+')
-    ++p;
-  std::uint64_t m = 0;
-  int digits = 0;
-  p = fast_digits(p, &m, &digits);
-  int decimals = 0;
-  if (p != nullptr && *p == '.') {
-    std::uint64_t fraction = 0;
-    p = fast_digits(p + 1, &fraction, &decimals);
-    digits += decimals;
-    if (p == nullptr || digits > 15)
-      return nullptr;
-    m = m * kPowersOfTenInt[static_cast<std::size_t>(decimals)] + fraction;  // below 10^15 < 2^53
-  }
-  if (p == nullptr || digits == 0)
-    return nullptr;
-  int c = lower(static_cast<unsigned char>(*p));
-  if (c == '.' || c == 'e' || c == 'x')
-    return nullptr;
-  double v = static_cast<double>(m) / kPowersOfTen[decimals];
-  *value = negative ? -v : v;
-  return p;
-}
-
-}  // namespace
 
 // The syntax is glibc's: "inf", "infinity" and "nan" in any case (no
 // "nan(...)"), hexadecimal after "0x", and an exponent marker that is

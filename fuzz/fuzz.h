@@ -1,5 +1,5 @@
-// What the fuzz targets share: running a record loop in memory and the
-// checks on how it ended.
+// What the fuzz targets share: the checks on how a run ended, and the
+// bytes that build well-formed records.
 #ifndef FUZZ_FUZZ_H_
 #define FUZZ_FUZZ_H_
 
@@ -11,19 +11,9 @@
 
 #include "common/filter.h"
 
-struct MemoryRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs `loop` over `data`, read in blocks of `block` bytes.
-MemoryRun run_in_memory(const char* program, RecordLoop loop, std::string_view data,
-                        std::size_t block);
-
-// Aborts unless the run ended cleanly (status 0, nothing on stderr) or with
+// Aborts unless a run ended cleanly (status 0, nothing on stderr) or with
 // exactly one diagnostic line "program: ..." and status 1.
-void check_ending(const char* program, const MemoryRun& run);
+void check_ending(const char* program, int status, const std::string& err);
 
 // Aborts unless `loop` and `baseline` give the same output for `input`.
 void check_same(RecordLoop loop, int (*baseline)(std::FILE*, std::FILE*), const std::string& input);

@@ -6,6 +6,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::size_t block = size == 0 ? 1 : 1 + data[0] % 64;
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  check_ending(PROGRAM, run_in_memory(PROGRAM, LOOP, input, block));
+  std::string out;
+  std::string err;
+  int status = run_in_memory(PROGRAM, LOOP, input, block, &out, &err);
+  check_ending(PROGRAM, status, err);
   return 0;
 }

@@ -15,35 +15,18 @@
 
 namespace {
 
-std::string run_baseline(int (*baseline)(std::FILE*, std::FILE*), const std::string& input) {
-  std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
-  char* text = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&text, &size);
-  EXPECT_EQ(baseline(in, out), 0);
-  std::fclose(in);
-  std::fclose(out);
-  std::string result(text, size);
-  std::free(text);
-  return result;
-}
-
-std::string run_fast(RecordLoop loop, const std::string& input, std::size_t block) {
-  Input in(input, block);
-  std::string out_text;
-  std::string err_text;
-  Output out(&out_text);
-  Output err(&err_text);
-  EXPECT_EQ(run_filter("test", loop, in, out, err), 0);
-  EXPECT_EQ(err_text, "");
-  return out_text;
-}
-
 void expect_same(int (*baseline)(std::FILE*, std::FILE*), RecordLoop loop,
                  const std::string& input) {
-  std::string want = run_baseline(baseline, input);
-  for (std::size_t block : {std::size_t{5}, std::size_t{4096}, Input::kBlockSize})
-    ASSERT_EQ(run_fast(loop, input, block), want) << "block " << block;
+  int baseline_status = -1;
+  std::string want = baseline_output(baseline, input, &baseline_status);
+  ASSERT_EQ(baseline_status, 0);
+  for (std::size_t block : {std::size_t{5}, std::size_t{4096}, Input::kBlockSize}) {
+    std::string out;
+    std::string err;
+    EXPECT_EQ(run_in_memory("test", loop, input, block, &out, &err), 0);
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(out, want) << "block " << block;
+  }
 }
 
 std::string pick(std::mt19937& rng, std::initializer_list<const char*> choices) {
