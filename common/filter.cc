@@ -16,8 +16,7 @@ std::string bad_field(const Input& in, Scan status, std::string_view field,
   std::string what(field);
   switch (status) {
     case Scan::kEnd:
-      what = "input ends before the " + what;
-      break;
+      return bad_record(in.end_line(), "input ends before the " + what);
     case Scan::kRange:
       what += " is out of range";
       break;

@@ -42,6 +42,8 @@ bool Input::take_line(std::string_view* line, std::string* spill) {
     cur_ = end_;
   }
   *line = *spill;
+  if (!line->empty() && line->back() == '\r')
+    line->remove_suffix(1);
   return false;
 }
 
@@ -59,6 +61,7 @@ bool Input::refill() {
     else
       ended_ = true;  // a CR held back from before stays an ordinary byte
     if (got > 0) {
+      last_ = buf[got - 1];
       cur_ = buf;
       end_ = buf + got;
       return true;

@@ -29,13 +29,22 @@ class Input {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
-  // The next byte without taking it, or kEnd.
+  // The next byte without taking it, or kEnd. A CR that ended the last
+  // read is either a CR or, dropped before an LF, followed by that LF: the
+  // next byte is white space either way, and peek() says '\r' without
+  // waiting for more input. So a number that ends there is answered at
+  // once, not when the next byte arrives.
   int peek() {
-    if (cur_ == end_ && !refill())
-      return kEnd;
+    if (cur_ == end_) {
+      if (held_cr_)
+        return '\r';
+      if (!refill())
+        return kEnd;
+    }
     return static_cast<unsigned char>(*cur_);
   }
-  // Takes the byte that peek() has just returned.
+  // Takes the byte that peek() has just returned, which is never white
+  // space (get() and skip_space() take that).
   void advance() { ++cur_; }
   // Takes and returns the next byte, or kEnd.
   int get() {
@@ -66,11 +75,15 @@ class Input {
   // Takes the rest of the line and its line feed. The view is into the
   // buffer when the line lies within it, else into `spill`; it stays valid
   // until the next call. Returns false if the input ended before a line
-  // feed (the view then holds what there was).
+  // feed: the view then holds what there was, as if a line feed followed
+  // (so a CR at the very end is dropped).
   bool take_line(std::string_view* line, std::string* spill);
 
   // The line number (from 1) of the next byte to be taken.
   long long line() const { return line_; }
+  // Once the input has ended: the line that holds its last byte. A final
+  // line feed ends its line and starts no other.
+  long long end_line() const { return line_ - (last_ == '\n'); }
 
   // A read failure ends the input; this tells it apart from a real end.
   bool failed() const { return !error_.empty(); }
@@ -91,6 +104,7 @@ class Input {
   const char* end_ = nullptr;
   bool held_cr_ = false;  // a CR ended the last block; its fate waits
   bool ended_ = false;
+  char last_ = 0;  // the last byte read
   long long line_ = 1;
   std::string error_;
 };

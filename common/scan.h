@@ -1,7 +1,9 @@
 // Number scanners that read exactly what the C formatted-input conversions
 // "%d", "%lld" and "%lf" read: white space first, then the longest run of
 // characters that fits the number's syntax. The byte after the number is
-// left unread, as scanf leaves it.
+// left unread, as scanf leaves it. One exception: glibc reads "0x." (a
+// point and no hexadecimal digit) as 0; scan_double refuses it as C's own
+// rule does, since it is a prefix of a number but no number itself.
 #ifndef COMMON_SCAN_H_
 #define COMMON_SCAN_H_
 

@@ -22,7 +22,7 @@ std::string encipher_records(Input& in, Output& out) {
     // The character after the key is not part of the text: usually the
     // line feed that ends the key's line.
     if (in.get() == Input::kEnd || in.peek() == Input::kEnd)
-      return bad_record(in.line(), "input ends before the text line");
+      return bad_record(in.end_line(), "input ends before the text line");
     std::string_view line;
     in.take_line(&line, &spill);  // a last line may lack its line feed
     char* to = out.reserve(line.size() + 1);

@@ -47,6 +47,10 @@ TEST(ProgramsTest, AnswersEachRecordWithoutWaitingForTheEnd) {
       {"encipher", "3\nhello world\n", "HOREWLLODL\n", "0\n"},
       {"payoff", "1000 200 10 5\n", "no\n", "0 0 0 0\n"},
       {"hailstone", "6 7\n", "6 needs 2 steps, 7 needs 10 steps, they meet at 10\n", "0 0\n"},
+      // CR ends a number as LF does: no need to wait for the byte after it
+      {"payoff", "1000 200 10 5\r", "no\n", "0 0 0 0\n"},
+      {"hailstone", "6 7\r", "6 needs 2 steps, 7 needs 10 steps, they meet at 10\n", "0 0\n"},
+      {"payoff", "1 2 3 4.5e\r", "yes\n", "0 0 0 0\n"},
   };
   for (const Exchange& e : exchanges) {
     Child child(program_path(e.program));

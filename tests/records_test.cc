@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         // cut short
         Case{"encipher", "3", "", "encipher: line 1: input ends before the text line"},
         Case{"encipher", "3\nabc\n3\n", "ABC\n",
-             "encipher: line 4: input ends before the text line"},
+             "encipher: line 3: input ends before the text line"},
+        Case{"encipher", "3\n", "", "encipher: line 1: input ends before the text line"},
         Case{"encipher", "5\nabc\n7 ", "ABC\n",
              "encipher: line 3: input ends before the text line"},
         // junk and numbers out of range
@@ -74,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"payoff", "1", "", "payoff: line 1: input ends before the payment"},
         Case{"payoff", "1 2\n3", "", "payoff: line 2: input ends before the rate"},
-        Case{"payoff", "1 2 3 4\n5\n", "yes\n", "payoff: line 3: input ends before the payment"},
+        Case{"payoff", "1 2 3 4\n5\n", "yes\n", "payoff: line 2: input ends before the payment"},
+        Case{"payoff", "1 2 3\n", "", "payoff: line 1: input ends before the rate"},
+        Case{"payoff", "1 2 3\n\n \n", "", "payoff: line 3: input ends before the rate"},
         Case{"payoff", "a b c d", "", "payoff: line 1: amount is not an integer"},
         Case{"payoff", "1 2 3 x", "", "payoff: line 1: rate is not a number"},
         Case{"payoff", "1 2 3 4 junk", "yes\n", "payoff: line 1: amount is not an integer"},
@@ -97,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"hailstone", "7", "", "hailstone: line 1: input ends before the second number"},
         Case{"hailstone", "5 5\n7\n\n", "5 needs 0 steps, 5 needs 0 steps, they meet at 5\n",
-             "hailstone: line 4: input ends before the second number"},
+             "hailstone: line 3: input ends before the second number"},
         Case{"hailstone", "a b", "", "hailstone: line 1: first number is not an integer"},
         Case{"hailstone", "7 b", "", "hailstone: line 1: second number is not an integer"},
         Case{"hailstone", "18446744073709551616 1", "",
@@ -130,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"encipher", "1\na\rb\r\r\n0\n", "A\rB\r\n", ""},
                     Case{"encipher", kHello, kHelloOut, ""},                 // no key 0
                     Case{"encipher", "3\nhello world", "HOREWLLODL\n", ""},  // no last LF
+                    Case{"encipher", "3\r\nhello world\r", "HOREWLLODL\n", ""},
+                    Case{"encipher", "1\nab\r\r", "AB\r\n", ""},
                     Case{"encipher", "\n \n+3 hello world\n007\n\n-0\n", "HOREWLLODL\n\n", ""},
                     Case{"encipher", "3hello world\n3   \n0\n", "EORLWLLOD\n\n", ""},
                     Case{"encipher", "3\nab\0cd\n0\n"s, "AB\n", ""},
