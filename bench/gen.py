@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the benchmark inputs, the same bytes for the same arguments.
 
-Usage: gen.py DIR [SCALE]   SCALE multiplies the record counts (default 1).
+Usage: gen.py DIR [SCALE [GIANT_MB]]
+  SCALE multiplies the record counts (default 1); GIANT_MB also writes one
+  encipher record whose text line is that many megabytes.
+Each workload goes to DIR/PROGRAM.WORKLOAD.in.
 """
 import os
 import random
@@ -53,18 +56,146 @@ def hailstone(rng, records):
     return "".join(out)
 
 
-COUNTS = {"encipher": 300_000, "payoff": 1_000_000, "hailstone": 200_000}
+def encipher_long(rng, records):
+    """Small keys, long lines: long columns."""
+    out = []
+    for _ in range(records):
+        target = rng.randint(300, 1900)
+        words = []
+        size = -1
+        while size < target:
+            w = rng.choice(WORDS)
+            words.append(w)
+            size += len(w) + 1
+        out.append("%d\n%s\n" % (rng.randint(1, 6), " ".join(words)[:target]))
+    out.append("0\n")
+    return "".join(out)
+
+
+def encipher_large_keys(rng, records):
+    """Keys near or above the text length, up to 2^31 - 2001 (the literal
+    version needs key + length within 32 bits)."""
+    out = []
+    for _ in range(records):
+        text = "".join(rng.choice("abcdefghij klmnopqrstuvwxyz ")
+                       for _ in range(rng.randint(1, 150)))
+        key = rng.choice((rng.randint(len(text) // 2 + 1, 200),
+                          rng.randint(1, 2**31 - 2001)))
+        out.append("%d\n%s\n" % (key, text))
+    out.append("0\n")
+    return "".join(out)
+
+
+def encipher_tiny(rng, records):
+    """Five-character lines."""
+    letters = "abcdefghijklmnopqrstuvwxyz"
+    out = ["%d\n%s\n" % (rng.randint(1, 9), "".join(rng.choice(letters) for _ in range(5)))
+           for _ in range(records)]
+    out.append("0\n")
+    return "".join(out)
+
+
+def payoff_wide(rng, records):
+    """Long fields, negative and wrapping values, odd rate spellings,
+    several records on a line; most records need pow."""
+    def integer():
+        kind = rng.random()
+        if kind < 0.4:
+            return str(rng.randint(-2**63, 2**63 - 1))
+        if kind < 0.6:
+            return "%+d" % rng.randint(-10**12, 10**12)
+        if kind < 0.8:
+            return "%019d" % rng.randint(0, 10**18)
+        return str(rng.randint(-1000, 10**7))
+
+    def rate():
+        kind = rng.random()
+        if kind < 0.3:
+            return "%.17g" % rng.uniform(-50, 50)
+        if kind < 0.5:
+            return "%.6e" % rng.uniform(-1e3, 1e3)
+        if kind < 0.6:
+            return float.hex(rng.uniform(-30, 30))
+        if kind < 0.7:
+            return rng.choice(("inf", "-INF", "nan", "Infinity", "-0", "+.5", "1e+", "-1200"))
+        if kind < 0.85:
+            return "%d.%d" % (rng.randint(0, 30), rng.randint(0, 10**9))
+        return "%.2f" % rng.uniform(-1, 25)
+
+    out = []
+    line = []
+    for _ in range(records):
+        term = str(rng.randint(-40, 40)) if rng.random() < 0.8 else integer()
+        line.append("%s %s %s %s" % (integer(), integer(), term, rate()))
+        if rng.random() < 0.4:
+            out.append("  ".join(line) + "\n")
+            line = []
+    if line:
+        out.append("\t".join(line) + "\n")
+    out.append("0 0 0 0\n")
+    return "".join(out)
+
+
+def path_length(v):
+    """Steps to 1, or a large number if the path leaves 64 bits."""
+    n = 0
+    while v != 1:
+        v = 3 * v + 1 if v & 1 else v >> 1
+        if v >= 2**63:
+            return 10**9
+        n += 1
+    return n
+
+
+def hailstone_wide(rng, records):
+    """Numbers up to 2^62 whose paths the literal version can store (at
+    most 999 steps for the first)."""
+    out = []
+    while len(out) < records:
+        x = rng.randint(1, 2**rng.randint(20, 62))
+        y = rng.randint(1, 2**rng.randint(20, 62))
+        if path_length(x) <= 999 and path_length(y) < 10**9:
+            out.append("%d %d\n" % (x, y))
+    out.append("0 0\n")
+    return "".join(out)
+
+
+# program, workload, generator, records at scale 1
+WORKLOADS = (
+    ("encipher", "words", encipher, 300_000),
+    ("encipher", "long", encipher_long, 30_000),
+    ("encipher", "large-keys", encipher_large_keys, 300_000),
+    ("encipher", "tiny", encipher_tiny, 1_000_000),
+    ("payoff", "loans", payoff, 1_000_000),
+    ("payoff", "wide", payoff_wide, 300_000),
+    ("hailstone", "pairs", hailstone, 200_000),
+    ("hailstone", "wide", hailstone_wide, 20_000),
+)
+
+
+def giant(path, megabytes):
+    """One text line of `megabytes` MB of words, key 7, then the key 0."""
+    rng = random.Random("giant")
+    chunk = " ".join(rng.choice(WORDS) for _ in range(200_000)).encode()
+    size = megabytes * 1_000_000
+    with open(path, "wb") as f:
+        f.write(b"7\n")
+        while size > 0:
+            f.write(chunk[:size])
+            size -= len(chunk)
+        f.write(b"\n0\n")
 
 
 def main():
     folder = sys.argv[1]
     scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
     os.makedirs(folder, exist_ok=True)
-    for name, make in (("encipher", encipher), ("payoff", payoff),
-                       ("hailstone", hailstone)):
-        rng = random.Random(name)
-        with open(os.path.join(folder, name + ".in"), "w") as f:
-            f.write(make(rng, max(1, int(COUNTS[name] * scale))))
+    for program, name, make, count in WORKLOADS:
+        rng = random.Random(program + name)
+        with open(os.path.join(folder, "%s.%s.in" % (program, name)), "w") as f:
+            f.write(make(rng, max(1, int(count * scale))))
+    if len(sys.argv) > 3:
+        giant(os.path.join(folder, "encipher.giant.in"), int(sys.argv[3]))
 
 
 if __name__ == "__main__":

@@ -1,38 +1,105 @@
-// measure INPUT PROGRAM: runs PROGRAM with INPUT as its standard input and
-// its output thrown away; prints the wall time in seconds and the peak
-// resident memory in KiB. A small parent, so that the child's peak is its
-// own and not an inheritance from a large one.
+// measure [--pipe] [--runs N] INPUT PROGRAM [OTHER]: runs PROGRAM N times in
+// a row (default 1), each with INPUT as its standard input, and prints the
+// total wall time in seconds and the largest peak resident memory in KiB.
+// With OTHER, runs the two in turn, N times each, and prints the median
+// time of one run of each (a pairing that shared machines disturb least).
+// The
+// output goes to /dev/null, or with --pipe into a pipe that this process
+// reads and throws away, as the next program of a pipeline would. A small
+// parent, so that the child's peak is its own and not an inheritance from
+// a large one.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: measure INPUT PROGRAM\n");
-    return 2;
-  }
-  int in = open(argv[1], O_RDONLY);
-  int out = open("/dev/null", O_WRONLY);
-  if (in < 0 || out < 0) {
+namespace {
+
+// One run: the exit status (or 1 if killed), and the child's peak in *kib.
+int run_once(const char* input, const char* program, bool through_pipe, long* kib) {
+  int in = open(input, O_RDONLY);
+  int ends[2] = {-1, -1};
+  if (through_pipe ? pipe(ends) != 0 : (ends[1] = open("/dev/null", O_WRONLY)) < 0) {
     std::perror("measure");
-    return 2;
+    std::exit(2);
   }
-  auto start = std::chrono::steady_clock::now();
+  if (in < 0) {
+    std::perror(input);
+    std::exit(2);
+  }
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in, 0);
-    dup2(out, 1);
-    execl(argv[2], argv[2], static_cast<char*>(nullptr));
+    dup2(ends[1], 1);
+    close(in);
+    close(ends[1]);
+    if (ends[0] >= 0)
+      close(ends[0]);
+    execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
+  }
+  close(in);
+  close(ends[1]);
+  if (ends[0] >= 0) {
+    static std::vector<char> sink(1 << 17);
+    while (read(ends[0], sink.data(), sink.size()) > 0) {
+    }
+    close(ends[0]);
   }
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  std::printf("%.6f %ld\n", seconds.count(), usage.ru_maxrss);
+  *kib = std::max(*kib, usage.ru_maxrss);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool through_pipe = false;
+  long runs = 1;
+  int arg = 1;
+  for (; arg < argc && argv[arg][0] == '-'; ++arg) {
+    if (std::strcmp(argv[arg], "--pipe") == 0)
+      through_pipe = true;
+    else if (std::strcmp(argv[arg], "--runs") == 0 && arg + 1 < argc)
+      runs = std::atol(argv[++arg]);
+    else
+      break;
+  }
+  if (argc - arg < 2 || argc - arg > 3 || runs < 1) {
+    std::fprintf(stderr, "usage: measure [--pipe] [--runs N] INPUT PROGRAM [OTHER]\n");
+    return 2;
+  }
+  long kib = 0;
+  int status = 0;
+  if (argc - arg == 3) {
+    std::vector<double> times[2];
+    for (long i = 0; i < runs && status == 0; ++i) {
+      for (int which = 0; which < 2 && status == 0; ++which) {
+        auto start = std::chrono::steady_clock::now();
+        status = run_once(argv[arg], argv[arg + 1 + which], through_pipe, &kib);
+        std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        times[which].push_back(seconds.count());
+      }
+    }
+    for (auto& t : times)
+      std::nth_element(t.begin(), t.begin() + static_cast<long>(t.size() / 2), t.end());
+    std::printf("%.9f %.9f %ld\n", times[0][times[0].size() / 2], times[1][times[1].size() / 2],
+                kib);
+    return status;
+  }
+  auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < runs && status == 0; ++i)
+    status = run_once(argv[arg], argv[arg + 1], through_pipe, &kib);
+  std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  std::printf("%.6f %ld\n", seconds.count(), kib);
+  return status;
 }

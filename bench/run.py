@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Benchmarks each program against its stdio baseline.
 
-For each program: throughput (MB/s, records/s), the speed ratio against
-the baseline measured in the same run, and peak resident memory. The
-program and its baseline run in turn, several times; medians are quoted.
+For every workload of bench/gen.py: throughput (MB/s, records/s) and the
+speed ratio against the baseline, with the output read through a pipe (as
+the next program of a pipeline reads it) and written to /dev/null; then
+the start-up case (many one-record runs in a row) and one giant encipher
+line. The program and its baseline run in turn; medians of the paired
+ratios are quoted, since absolute times on shared machines drift.
 
-Usage: bench/run.py [--build DIR] [--runs N] [--scale S] [--check-memory]
+Usage: bench/run.py [--build DIR] [--runs N] [--scale S] [--giant MB]
+                    [--only PROGRAM] [--check-memory]
   --scale S         record counts times S (0.001 for a smoke run)
+  --giant MB        size of the giant encipher line (default 100 x S)
   --check-memory    also run the programs on ten times the input and
                     report their peak memory there
 """
@@ -18,15 +23,24 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PROGRAMS = ("encipher", "payoff", "hailstone")
+
+# The one record of the start-up case, and its end record.
+ONE_RECORD = {
+    "encipher": "3\nhello world\n0\n",
+    "payoff": "1000 200 10 5\n0 0 0 0\n",
+    "hailstone": "27 9\n0 0\n",
+}
 
 
-def measure(build, binary, path):
-    """Seconds and peak RSS (KiB) of one run, its output thrown away."""
-    result = subprocess.run([os.path.join(build, "bench", "measure"), path, binary],
-                            capture_output=True, text=True)
+def measure(build, binary, path, pipe=False, runs=1):
+    """Seconds for `runs` runs in a row, and the peak RSS (KiB)."""
+    command = [os.path.join(build, "bench", "measure")]
+    if pipe:
+        command.append("--pipe")
+    command += ["--runs", str(runs), path, binary]
+    result = subprocess.run(command, capture_output=True, text=True)
     if result.returncode != 0:
-        sys.exit("%s exited with status %d" % (binary, result.returncode))
+        sys.exit("%s exited with status %d on %s" % (binary, result.returncode, path))
     seconds, kib = result.stdout.split()
     return float(seconds), int(kib)
 
@@ -39,24 +53,46 @@ def digest(binary, path):
         for block in iter(lambda: proc.stdout.read(1 << 20), b""):
             h.update(block)
         if proc.wait() != 0:
-            sys.exit("%s failed" % binary)
+            sys.exit("%s failed on %s" % (binary, path))
     return h.digest()
 
 
-def count_lines(path):
+def count_records(program, path):
     with open(path, "rb") as f:
-        return sum(block.count(b"\n") for block in iter(lambda: f.read(1 << 20), b""))
+        data = f.read()
+    if program == "encipher":
+        return data.count(b"\n") // 2
+    fields = len(data.split()) - (4 if program == "payoff" else 2)
+    return fields // (4 if program == "payoff" else 2)
 
 
-def generate(folder, scale):
+def generate(folder, scale, giant_mb):
     os.makedirs(folder, exist_ok=True)
-    stamp = os.path.join(folder, "scale")
-    if os.path.exists(stamp) and open(stamp).read() == str(scale):
+    stamp = os.path.join(folder, "stamp")
+    with open(os.path.join(HERE, "gen.py"), "rb") as f:
+        generator = hashlib.sha256(f.read()).hexdigest()
+    want = "%s %s %s" % (scale, giant_mb, generator)
+    if os.path.exists(stamp) and open(stamp).read() == want:
         return
-    subprocess.run([sys.executable, os.path.join(HERE, "gen.py"), folder, str(scale)],
-                   check=True)
+    subprocess.run([sys.executable, os.path.join(HERE, "gen.py"), folder, str(scale),
+                    str(giant_mb)], check=True)
+    for program, record in ONE_RECORD.items():
+        with open(os.path.join(folder, program + ".one"), "w") as f:
+            f.write(record)
     with open(stamp, "w") as f:
-        f.write(str(scale))
+        f.write(want)
+
+
+def paired(build, fast, slow, path, runs, pipe, repeat=1):
+    """Median time of `fast`, and the median ratio slow/fast of paired runs."""
+    times, ratios, peaks = [], [], []
+    for _ in range(runs):
+        t, rss = measure(build, fast, path, pipe, repeat)
+        b, _ = measure(build, slow, path, pipe, repeat)
+        times.append(t)
+        peaks.append(rss)
+        ratios.append(b / t)
+    return statistics.median(times), statistics.median(ratios), max(peaks)
 
 
 def main():
@@ -64,39 +100,77 @@ def main():
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build", "release"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--scale", type=float, default=1.0)
+    parser.add_argument("--giant", type=int, default=None)
+    parser.add_argument("--only", default=None)
     parser.add_argument("--check-memory", action="store_true")
     args = parser.parse_args()
+    giant_mb = args.giant if args.giant is not None else max(1, int(100 * args.scale))
 
     data = os.path.join(args.build, "bench-data", str(args.scale))
-    generate(data, args.scale)
-    print("%-10s %9s %10s %12s %9s %9s %9s" % (
-        "program", "size MB", "time s", "records/s", "MB/s", "baseline", "peak MB"))
-    for name in PROGRAMS:
-        path = os.path.join(data, name + ".in")
-        fast = os.path.join(args.build, name)
-        slow = os.path.join(args.build, "bench", "baseline_" + name)
+    generate(data, args.scale, giant_mb)
+    workloads = sorted(f[:-3] for f in os.listdir(data) if f.endswith(".in"))
+    workloads = [w for w in workloads if not w.endswith(".giant")]
+    if args.only:
+        workloads = [w for w in workloads if w.startswith(args.only + ".")]
+
+    print("%-22s %8s %9s %9s %10s %9s %9s %8s" % (
+        "workload", "size MB", "pipe s", "MB/s", "records/s", "vs base", "vs base",
+        "peak MB"))
+    print("%-22s %8s %9s %9s %10s %9s %9s %8s" % (
+        "", "", "", "(pipe)", "(pipe)", "(pipe)", "(null)", ""))
+    giant_base = {}
+    for workload in workloads:
+        program = workload.split(".")[0]
+        path = os.path.join(data, workload + ".in")
+        fast = os.path.join(args.build, program)
+        slow = os.path.join(args.build, "bench", "baseline_" + program)
         if digest(fast, path) != digest(slow, path):
-            sys.exit("%s: output differs from the baseline" % name)
+            sys.exit("%s: output differs from the baseline" % workload)
         size = os.path.getsize(path) / 1e6
-        lines = count_lines(path) - 1  # the end record
-        records = lines // 2 if name == "encipher" else lines
-        times, base_times, peaks = [], [], []
-        for _ in range(args.runs):
-            t, rss = measure(args.build, fast, path)
+        records = count_records(program, path)
+        t, ratio_pipe, peak = paired(args.build, fast, slow, path, args.runs, True)
+        _, ratio_null, _ = paired(args.build, fast, slow, path, args.runs, False)
+        if program == "encipher":
+            giant_base[workload] = t / size
+        print("%-22s %8.1f %9.4f %9.1f %10.0f %8.1fx %8.1fx %8.1f" % (
+            workload, size, t, size / t, records / t, ratio_pipe, ratio_null, peak / 1024))
+
+    if not args.only or args.only == "encipher":
+        path = os.path.join(data, "encipher.giant.in")
+        size = os.path.getsize(path) / 1e6
+        times, peaks = [], []
+        for _ in range(max(1, args.runs // 2)):
+            t, rss = measure(args.build, os.path.join(args.build, "encipher"), path, True)
             times.append(t)
-            peaks.append(rss)
-            base_times.append(measure(args.build, slow, path)[0])
+            peaks.append(rss / 1024)
         t = statistics.median(times)
-        ratio = statistics.median(b / f for b, f in zip(base_times, times))
-        print("%-10s %9.1f %10.4f %12.0f %9.1f %8.1fx %9.1f" % (
-            name, size, t, records / t, size / t, ratio, max(peaks) / 1024))
+        per_byte = t / size
+        ordinary = statistics.median(giant_base.values()) if giant_base else float("nan")
+        print("%-22s %8.1f %9.4f %9.1f   one line: %.2fx the time per byte of ordinary "
+              "records, peak %.1f MB = %.2fx the line" % (
+                  "encipher.giant", size, t, size / t, per_byte / ordinary, max(peaks),
+                  max(peaks) / size))
+
+    print("\nstart-up: one-record runs in a row, each against its baseline (pipe)")
+    repeat = max(10, int(200 * min(1.0, args.scale * 10)))
+    for program in ONE_RECORD:
+        if args.only and program != args.only:
+            continue
+        path = os.path.join(data, program + ".one")
+        fast = os.path.join(args.build, program)
+        slow = os.path.join(args.build, "bench", "baseline_" + program)
+        t, ratio, peak = paired(args.build, fast, slow, path, max(args.runs, 5), True, repeat)
+        print("%-22s %d runs: %7.1f us a run %8.2fx  peak %.1f MB" % (
+            program + ".one", repeat, t / repeat * 1e6, ratio, peak / 1024))
+
     if args.check_memory:
         big = os.path.join(args.build, "bench-data", str(args.scale * 10))
-        generate(big, args.scale * 10)
-        for name in PROGRAMS:
-            _, rss = measure(args.build, os.path.join(args.build, name),
-                             os.path.join(big, name + ".in"))
-            print("%-10s peak MB on ten times the input: %.1f" % (name, rss / 1024))
+        generate(big, args.scale * 10, giant_mb)
+        for workload in workloads:
+            program = workload.split(".")[0]
+            _, rss = measure(args.build, os.path.join(args.build, program),
+                             os.path.join(big, workload + ".in"))
+            print("%-22s peak MB on ten times the input: %.1f" % (workload, rss / 1024))
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 std::string bad_record(long long line, std::string_view what) {
   std::string s = "line " + std::to_string(line) + ": ";
@@ -30,7 +31,13 @@ std::string bad_field(const Input& in, Scan status, std::string_view field,
 }
 
 int run_filter(const char* program, RecordLoop loop, Input& in, Output& out, Output& err) {
-  std::string bad = loop(in, out);
+  std::string bad;
+  try {
+    bad = loop(in, out);
+  } catch (const std::bad_alloc&) {
+    // What was asked for is gone, so there is room to say so.
+    bad = bad_record(in.line(), "out of memory");
+  }
   out.flush();
   std::string failure;
   if (in.failed())
@@ -57,10 +64,21 @@ int run_in_memory(const char* program, RecordLoop loop, std::string_view input, 
   return run_filter(program, loop, in, answers, diagnostics);
 }
 
+namespace {
+
+// The buffers live in zero-initialised static storage: the kernel maps a
+// page only when it is first touched, so a one-record run pays for one
+// page of each, and nothing is cleared or freed.
+char input_block[Input::kBlockSize];
+char output_block[Output::kBufferSize];
+char error_block[4096];
+
+}  // namespace
+
 int filter_main(const char* program, RecordLoop loop) {
-  Output out(STDOUT_FILENO);
-  Output err(STDERR_FILENO);
-  Input in(STDIN_FILENO, &out);
+  Output out(STDOUT_FILENO, output_block);
+  Output err(STDERR_FILENO, error_block);
+  Input in(STDIN_FILENO, &out, input_block);
   int status = run_filter(program, loop, in, out, err);
   // A write may only fail at close (on some file systems). A descriptor
   // that was never open is not a loss if nothing was written to it.

@@ -7,11 +7,23 @@
 #include <cstring>
 
 #include "common/output.h"
+#include "common/pipe.h"
 
-Input::Input(int fd, Output* pending) : fd_(fd), pending_(pending), buffer_(kBlockSize) {}
+Input::Input(int fd, Output* pending, std::span<char> storage)
+    : fd_(fd), pending_(pending), buffer_(storage.data()), size_(storage.size()) {
+  if (size_ < 2) {
+    size_ = kBlockSize;
+    owned_.reset(new char[size_]);
+    buffer_ = owned_.get();
+  }
+}
 
 Input::Input(std::string_view data, std::size_t block)
-    : data_(data), block_(std::max<std::size_t>(block, 1)), buffer_(block_ + 1) {}
+    : data_(data),
+      block_(std::max<std::size_t>(block, 1)),
+      owned_(new char[block_ + 1]),
+      buffer_(owned_.get()),
+      size_(block_ + 1) {}
 
 bool Input::take_line(std::string_view* line, std::string* spill) {
   if (cur_ == end_ && !refill()) {
@@ -48,14 +60,14 @@ bool Input::take_line(std::string_view* line, std::string* spill) {
 }
 
 bool Input::refill() {
-  char* buf = buffer_.data();
+  char* buf = buffer_;
   while (!ended_) {
     std::size_t got = 0;
     if (held_cr_) {
       buf[got++] = '\r';
       held_cr_ = false;
     }
-    long n = read_some(buf + got, buffer_.size() - got);
+    long n = read_some(buf + got, size_ - got);
     if (n > 0)
       got = drop_cr(buf, got + static_cast<std::size_t>(n));
     else
@@ -82,6 +94,12 @@ long Input::read_some(char* to, std::size_t n) {
     pending_->flush();
   for (;;) {
     ssize_t r = ::read(fd_, to, n);
+    if (r > 0 && static_cast<std::size_t>(r) == n && !widened_) {
+      // A full block: the input is big, and worth a bigger pipe. Asked
+      // only now, so that a short run pays nothing for it.
+      widen_pipe(fd_);
+      widened_ = true;
+    }
     if (r >= 0)
       return r;
     if (errno != EINTR) {

@@ -5,9 +5,10 @@
 #define COMMON_INPUT_H_
 
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class Output;
 
@@ -22,7 +23,9 @@ class Input {
 
   // Reads `fd` in blocks. Before every read that may block, `pending` (if
   // any) is flushed, so that answers are never held back waiting for input.
-  Input(int fd, Output* pending);
+  // The block is `storage` if given (it is never cleared: only the bytes
+  // read are touched), else allocated.
+  Input(int fd, Output* pending, std::span<char> storage = {});
   // Reads `data`, handed out in pieces of `block` bytes so that tests see
   // the same block boundaries as a real stream.
   explicit Input(std::string_view data, std::size_t block = kBlockSize);
@@ -99,11 +102,14 @@ class Input {
   std::string_view data_;
   std::size_t block_ = kBlockSize;
 
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> owned_;
+  char* buffer_ = nullptr;
+  std::size_t size_ = 0;
   const char* cur_ = nullptr;
   const char* end_ = nullptr;
   bool held_cr_ = false;  // a CR ended the last block; its fate waits
   bool ended_ = false;
+  bool widened_ = false;  // the pipe, if it is one, has been widened
   char last_ = 0;  // the last byte read
   long long line_ = 1;
   std::string error_;

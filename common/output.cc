@@ -4,22 +4,38 @@
 
 #include <cerrno>
 
-Output::Output(int fd) : fd_(fd), buffer_(kBufferSize) {}
+#include "common/pipe.h"
+
+Output::Output(int fd, std::span<char> storage)
+    : fd_(fd), buffer_(storage.data()), size_(storage.size()) {
+  if (size_ == 0) {
+    size_ = kBufferSize;
+    owned_.reset(new char[size_]);
+    buffer_ = owned_.get();
+  }
+}
 
 Output::Output(std::string* sink, std::size_t buffer)
-    : sink_(sink), buffer_(buffer < 1 ? 1 : buffer) {}
+    : sink_(sink), owned_(new char[buffer < 1 ? 1 : buffer]), buffer_(owned_.get()),
+      size_(buffer < 1 ? 1 : buffer) {}
 
 bool Output::flush() {
+  if (2 * used_ >= size_ && !widened_ && fd_ >= 0) {
+    // A buffer half full or more: the output is big, and worth a bigger
+    // pipe. Asked only now, so that a short run pays nothing for it.
+    widen_pipe(fd_);
+    widened_ = true;
+  }
   if (used_ > 0 && !failed_)
-    send(buffer_.data(), used_);
+    send(buffer_, used_);
   used_ = 0;
   return !failed_;
 }
 
 void Output::write_slow(std::string_view s) {
   flush();
-  if (s.size() <= buffer_.size()) {
-    std::memcpy(buffer_.data(), s.data(), s.size());
+  if (s.size() <= size_) {
+    std::memcpy(buffer_, s.data(), s.size());
     used_ = s.size();
   } else if (!failed_) {
     send(s.data(), s.size());
@@ -28,8 +44,12 @@ void Output::write_slow(std::string_view s) {
 
 void Output::make_room(std::size_t n) {
   flush();
-  if (n > buffer_.size())
-    buffer_.resize(n);
+  if (n > size_) {
+    owned_.reset();  // what was buffered is out: nothing to carry over
+    owned_.reset(new char[n]);
+    buffer_ = owned_.get();
+    size_ = n;
+  }
 }
 
 bool Output::send(const char* p, std::size_t n) {

@@ -5,29 +5,32 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class Output {
  public:
   static constexpr std::size_t kBufferSize = 128 * 1024;
 
-  explicit Output(int fd);
+  // Writes to `fd` through `storage` if given (never cleared: only the
+  // bytes written are touched), else through an allocated buffer.
+  explicit Output(int fd, std::span<char> storage = {});
   // Appends to `sink` whenever `buffer` bytes are pending.
   explicit Output(std::string* sink, std::size_t buffer = kBufferSize);
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
   void put(char c) {
-    if (used_ == buffer_.size())
+    if (used_ == size_)
       flush();
     buffer_[used_++] = c;
   }
 
   void write(std::string_view s) {
-    if (s.size() <= buffer_.size() - used_) {
-      std::memcpy(buffer_.data() + used_, s.data(), s.size());
+    if (s.size() <= size_ - used_) {
+      std::memcpy(buffer_ + used_, s.data(), s.size());
       used_ += s.size();
     } else {
       write_slow(s);
@@ -38,9 +41,9 @@ class Output {
   // The buffer grows if `n` exceeds it, so its size follows the longest
   // single answer, never the whole output.
   char* reserve(std::size_t n) {
-    if (n > buffer_.size() - used_)
+    if (n > size_ - used_)
       make_room(n);
-    return buffer_.data() + used_;
+    return buffer_ + used_;
   }
   void commit(std::size_t n) { used_ += n; }
 
@@ -58,9 +61,12 @@ class Output {
 
   int fd_ = -1;
   std::string* sink_ = nullptr;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> owned_;
+  char* buffer_ = nullptr;
+  std::size_t size_ = 0;
   std::size_t used_ = 0;
   bool failed_ = false;
+  bool widened_ = false;  // the pipe, if it is one, has been widened
   std::string error_;
 };
 

@@ -5,7 +5,9 @@
 #include <memory>
 #include <utility>
 
-#if defined(__x86_64__) || defined(__i386__)
+#include "common/cpu.h"
+
+#if defined(__x86_64__)
 #include <tmmintrin.h>
 #endif
 
@@ -35,7 +37,7 @@ std::size_t clean_rest(std::string_view line, char* text, std::size_t from, std:
   return n;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 // For each set of bytes to keep out of eight (bit t: keep byte t), the
 // byte shuffle that packs them to the front; 0x80 clears a byte.
 struct PackTable {
@@ -91,13 +93,13 @@ constexpr PackTable kPack;
 }
 
 bool has_ssse3() {
-  static const bool yes = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+  static const bool yes = cpu_has_ssse3();
   return yes;
 }
 #endif
 
 std::size_t clean(std::string_view line, char* text) {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
   if (has_ssse3())
     return clean_ssse3(line, text);
 #endif

@@ -1,97 +1,188 @@
 #include "hailstone/hailstone.h"
 
+#include <array>
 #include <limits>
 
-// Why the answer is found without searching a stored path:
+// How the meeting is found without a stored path, many steps at a time.
 //
-// The meeting value is the first value y_m of y's path that also lies on
-// x's path, say as x_k. A path is fixed by its start, so once two paths
-// share a value they share every later one; and a path to 1 repeats no
-// value, so each value has one distance to 1. Hence y_m = x_k implies
-// len(x) - k = len(y) - m: the two stand at the same distance from 1.
+// Write T for the shortcut map: T(v) = v / 2 for even v, (3v + 1) / 2 for
+// odd v. A T-step is one standard step for even v and two for odd v, and
+// the standard path of v is its T-path with the value 3u + 1 = 2 T(u)
+// inserted after every odd u. A path to 1 repeats no value, so every
+// value on it has one distance to 1, counted in T-steps (its depth).
 //
-// So advance the number with the longer path until both are equally far
-// from 1, then step both together until they are equal. The first equal
-// pair is (x_k, y_m): an earlier one would be a value of y's path before
-// y_m lying on x's path, which contradicts the choice of m; and the walk
-// cannot start past it, since m = k + len(y) - len(x) is at least the
-// number of steps that y advanced alone. When the paths only share 1,
-// that is where they meet, with the full step counts.
+// Jumps. For v = a 2^K + b with b < 2^K, the parities of the first K
+// T-steps depend on b alone, and T^K(v) = a 3^c + T^K(b), where c counts
+// the odd ones; those K T-steps are K + c standard steps. A table over b
+// makes K T-steps one multiply-add. For a >= 1 no value before the K-th
+// is below 2, so a jump from v >= 2^K never passes 1.
 //
-// This reports exactly what a scan of the stored path reports, with
-// len(x) + len(y) steps of work instead of len(x) * len(y) comparisons,
-// and without storing any path.
+// Range. T(w) + 1 <= 1.5 (w + 1), so no value of a jump from v exceeds
+// 1.5^K (v + 1) - 1, and the largest standard value, 2 T(u), stays below
+// 2^63 when 1.5^K (v + 1) <= 2^62. Above that bound the walk takes
+// single T-steps, each checked (3u + 1 <= 2^63 - 1) before it is made.
+//
+// The meeting. Let t be the first value of y's T-path on x's T-path. Two
+// paths that share a value share all that follows, so t has one depth on
+// both: advance the deeper start until the depths agree, then jump both
+// while the jumped values differ, and finish one T-step at a time; the
+// first equal pair is t. Back on the standard paths: the standard value
+// before t is always 2t (2t / 2, or 3u + 1 for odd u). If x or y is t
+// itself, t is where they meet. Otherwise both standard paths reach t
+// through 2t, which is then the meeting value, one standard step before
+// t. No earlier value is shared: the value after a shared one is shared,
+// and of two consecutive values one is a T-value on both paths, so some
+// common T-value would come before t.
+//
+// This reports what a scan of the stored first path reports, in about
+// (len(x) + len(y)) / K table steps.
 
 namespace {
 
-constexpr std::int64_t kMaxOdd = (std::numeric_limits<std::int64_t>::max() - 1) / 3;
+constexpr int kJump = 12;  // T-steps per jump
+constexpr std::uint64_t kJumpSize = std::uint64_t{1} << kJump;
+constexpr std::uint64_t kMaxOdd = (std::numeric_limits<std::int64_t>::max() - 1) / 3;
 
-// Path lengths of every start below kCached, built once: 1 MiB.
-constexpr std::int64_t kCached = std::int64_t{1} << 19;
+constexpr std::uint64_t pow3(int n) { return n == 0 ? 1 : 3 * pow3(n - 1); }
 
-// One step of a value known to be positive and in range, without a
-// branch: odd and even values come in no predictable order.
-std::uint64_t fast_step(std::uint64_t v) {
-  std::uint64_t odd = 0 - (v & 1);
-  return ((3 * v + 1) & odd) | ((v >> 1) & ~odd);
+// 1.5^K (v + 1) <= 2^62 for every v up to this.
+constexpr std::uint64_t kJumpLimit =
+    (std::uint64_t{1} << 62) / pow3(kJump) * (std::uint64_t{1} << kJump) - 1;
+
+struct Tables {
+  // For b < 2^K: T^K(b) in the low 24 bits, the odd steps c above them.
+  std::array<std::uint32_t, kJumpSize> jump{};
+  // For v < 2^K: standard steps to 1, and how many of them are odd.
+  std::array<std::uint16_t, kJumpSize> length{};
+  std::array<std::uint8_t, kJumpSize> odd{};
+  std::array<std::uint64_t, kJump + 1> pow3{};
+
+  constexpr Tables() {
+    for (int c = 0; c <= kJump; ++c)
+      pow3[static_cast<std::size_t>(c)] = ::pow3(c);
+    for (std::uint64_t b = 0; b < kJumpSize; ++b) {
+      std::uint64_t w = b;
+      std::uint32_t c = 0;
+      for (int i = 0; i < kJump; ++i) {
+        c += static_cast<std::uint32_t>(w & 1);
+        w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
+      }
+      jump[b] = static_cast<std::uint32_t>(w) | c << 24;
+    }
+    // An even start takes one step to its half; an odd one walks until it
+    // drops below itself, where the rest is known.
+    for (std::uint64_t v = 2; v < kJumpSize; ++v) {
+      std::uint64_t w = v;
+      unsigned steps = 0;
+      unsigned odds = 0;
+      do {
+        odds += static_cast<unsigned>(w & 1);
+        w = (w & 1) != 0 ? 3 * w + 1 : w / 2;
+        ++steps;
+      } while (w >= v);
+      length[v] = static_cast<std::uint16_t>(steps + length[w]);
+      odd[v] = static_cast<std::uint8_t>(odds + odd[w]);
+    }
+  }
+};
+static_assert(kJumpSize * 130 < (1U << 24), "T^K(b) fits its field");
+constexpr Tables kTables;
+
+// K T-steps of v, counting the standard steps in *steps. Exact for every
+// v whose next K T-values are in range.
+std::uint64_t jump(std::uint64_t v, std::int32_t* steps) {
+  std::uint32_t e = kTables.jump[v & (kJumpSize - 1)];
+  std::uint32_t c = e >> 24;
+  *steps += kJump + static_cast<std::int32_t>(c);
+  return (v >> kJump) * kTables.pow3[c] + (e & 0xFFFFFF);
 }
 
-const std::uint16_t* cached_lengths() {
-  static std::uint16_t table[kCached];
-  static const bool built = [] {
-    // An even start takes one step to its half. An odd one walks until it
-    // drops below itself, where the rest of its length is known. No path
-    // from below 2^19 comes near overflow.
-    for (std::uint64_t v = 2; v < kCached; ++v) {
-      if (v % 2 == 0) {
-        table[v] = static_cast<std::uint16_t>(table[v / 2] + 1);
-        continue;
-      }
-      std::uint64_t w = v;
-      int steps = 0;
-      for (; w >= v; ++steps)
-        w = fast_step(w);
-      table[v] = static_cast<std::uint16_t>(steps + table[w]);
+// One T-step of a value whose path is known to stay in range.
+std::uint64_t t_step(std::uint64_t v, std::int32_t* steps) {
+  std::uint64_t odd = v & 1;
+  *steps += 1 + static_cast<std::int32_t>(odd);
+  return (v + odd * (2 * v + 1)) >> 1;
+}
+
+// Advances v by `n` T-steps of its path.
+std::uint64_t advance(std::uint64_t v, std::int32_t n, std::int32_t* steps) {
+  for (; n >= kJump; n -= kJump)
+    v = jump(v, steps);
+  for (; n > 0; --n)
+    v = t_step(v, steps);
+  return v;
+}
+
+struct Walk {
+  std::int32_t length;  // standard steps to 1, or -1 if the path leaves the range
+  std::int32_t depth;   // T-steps to 1
+};
+
+Walk walk(std::uint64_t v) {
+  std::int32_t length = 0;
+  std::int32_t depth = 0;
+  while (v >= kJumpSize) {
+    if (v <= kJumpLimit) {
+      v = jump(v, &length);
+      depth += kJump;
+    } else if ((v & 1) == 0) {
+      v /= 2;
+      length += 1;
+      depth += 1;
+    } else {
+      if (v > kMaxOdd)
+        return {-1, 0};
+      v = (3 * v + 1) / 2;
+      length += 2;
+      depth += 1;
     }
-    return true;
-  }();
-  (void)built;
-  return table;
+  }
+  std::int32_t rest = kTables.length[v];
+  return {length + rest, depth + rest - kTables.odd[v]};
 }
 
 }  // namespace
 
-std::int32_t path_length(std::int64_t v) {
-  std::int32_t steps = 0;
-  for (; v >= kCached; ++steps) {
-    if ((v & 1) != 0) {
-      if (v > kMaxOdd)
-        return -1;
-      v = 3 * v + 1;
-    } else {
-      v /= 2;
-    }
-  }
-  return steps + cached_lengths()[v];
-}
+std::int32_t path_length(std::int64_t v) { return walk(static_cast<std::uint64_t>(v)).length; }
 
 std::optional<Meeting> meet(std::int64_t x, std::int64_t y) {
-  std::int32_t x_len = path_length(x);
-  std::int32_t y_len = path_length(y);
-  if (x_len < 0 || y_len < 0)
-    return std::nullopt;
-  // Both paths are now known to stay in range.
   auto u = static_cast<std::uint64_t>(x);
   auto v = static_cast<std::uint64_t>(y);
+  Walk wu = walk(u);
+  Walk wv = walk(v);
+  if (wu.length < 0 || wv.length < 0)
+    return std::nullopt;
+  // Both paths are now known to stay in range.
   Meeting at{0, 0, 0};
-  for (; x_len - at.first_steps > y_len; ++at.first_steps)
-    u = fast_step(u);
-  for (; y_len - at.second_steps > x_len - at.first_steps; ++at.second_steps)
-    v = fast_step(v);
-  for (; u != v; ++at.first_steps, ++at.second_steps) {
-    u = fast_step(u);
-    v = fast_step(v);
+  std::int32_t depth = wu.depth;
+  if (wu.depth > wv.depth)
+    u = advance(u, wu.depth - wv.depth, &at.first_steps);
+  else
+    v = advance(v, wv.depth - wu.depth, &at.second_steps);
+  if (wv.depth < depth)
+    depth = wv.depth;
+  for (; depth >= kJump; depth -= kJump) {
+    std::int32_t su = at.first_steps;
+    std::int32_t sv = at.second_steps;
+    std::uint64_t ju = jump(u, &su);
+    std::uint64_t jv = jump(v, &sv);
+    if (ju == jv)
+      break;  // they meet within this jump
+    u = ju;
+    v = jv;
+    at.first_steps = su;
+    at.second_steps = sv;
   }
-  at.value = static_cast<std::int64_t>(u);
+  while (u != v) {
+    u = t_step(u, &at.first_steps);
+    v = t_step(v, &at.second_steps);
+  }
+  if (at.first_steps == 0 || at.second_steps == 0) {
+    at.value = static_cast<std::int64_t>(u);
+  } else {
+    at.value = static_cast<std::int64_t>(2 * u);
+    --at.first_steps;
+    --at.second_steps;
+  }
   return at;
 }

@@ -54,16 +54,71 @@ TEST(HailstoneTest, Examples) {
 
 TEST(HailstoneTest, SameAnswersAsTheScan) {
   std::mt19937_64 rng(2024);
-  for (int i = 0; i < 20000; ++i) {
-    // Small, medium and large starts, and pairs on one another's paths.
-    std::int64_t limit = std::int64_t{1} << (4 + rng() % 40);
+  for (int i = 0; i < 22000; ++i) {
+    // Small, medium and large starts, then fewer wide ones (to 2^62, where
+    // the first steps are taken one by one, with long paths to scan), and
+    // pairs on one another's paths.
+    int bits = i < 20000 ? 4 + static_cast<int>(rng() % 40) : 44 + static_cast<int>(rng() % 19);
+    std::int64_t limit = std::int64_t{1} << bits;
     auto x = static_cast<std::int64_t>(1 + rng() % static_cast<std::uint64_t>(limit));
     auto y = static_cast<std::int64_t>(1 + rng() % static_cast<std::uint64_t>(limit));
     if (i % 4 == 0)
       for (int s = static_cast<int>(rng() % 20); s > 0; --s)
         y = step(y == 1 ? x : y);
+    if (path_length(x) < 0 || path_length(y) < 0)
+      continue;
     ASSERT_EQ(meet(x, y), scan(x, y)) << x << " " << y;
   }
+}
+
+TEST(HailstoneTest, MeetingsOfEveryKind) {
+  // (a) at a start; (b) at 1 only through a start of 1; (c) at a value
+  // that one path reaches by 3v + 1 and the other by halving: 10 from 3
+  // and from 20; (d) at a value both reach by halving, from different
+  // odd values: 16 from 5 and from 32; (e) at 2, the latest possible.
+  const std::int64_t pairs[][2] = {
+      {3, 10},  {10, 3},  {1, 27},  {27, 1},      {3, 20}, {20, 3}, {5, 32},
+      {32, 5},  {128, 3}, {3, 128}, {1024, 341}, {6, 7},  {7, 6},  {2, 3},
+      {9, 9},   {40, 13}, {13, 40}, {4095, 4096}, {4096, 4095}};
+  for (const auto& p : pairs)
+    EXPECT_EQ(meet(p[0], p[1]), scan(p[0], p[1])) << p[0] << " " << p[1];
+  // Every pair of small starts, across the tables' edges.
+  for (std::int64_t x = 1; x < 160; ++x)
+    for (std::int64_t y = 1; y < 160; ++y)
+      ASSERT_EQ(meet(x, y), scan(x, y)) << x << " " << y;
+  for (std::int64_t x = 4000; x < 4200; x += 7)
+    for (std::int64_t y = 1; y < 9000; y += 131)
+      ASSERT_EQ(meet(x, y), scan(x, y)) << x << " " << y;
+}
+
+// The length by single steps, each checked before it is made.
+std::int32_t checked_length(std::int64_t v) {
+  std::int32_t n = 0;
+  for (; v != 1; ++n) {
+    if (v % 2 != 0 && v > (INT64_MAX - 1) / 3)
+      return -1;
+    v = step(v);
+  }
+  return n;
+}
+
+TEST(HailstoneTest, LengthsAndRefusalsNearTheRangeLimit) {
+  std::mt19937_64 rng(7);
+  std::vector<std::int64_t> starts;
+  const std::int64_t max_odd = (INT64_MAX - 1) / 3;
+  for (std::int64_t edge : {max_odd, INT64_MAX / 2, INT64_MAX / 130, INT64_MAX / 260,
+                            std::int64_t{1} << 55, std::int64_t{1} << 62})
+    for (std::int64_t d = -40; d <= 40; ++d)
+      if (edge + d > 0)
+        starts.push_back(edge + d);
+  for (int i = 0; i < 20000; ++i)
+    starts.push_back(static_cast<std::int64_t>(rng() >> (1 + rng() % 12)) | 1);
+  int refused = 0;
+  for (std::int64_t v : starts) {
+    ASSERT_EQ(path_length(v), checked_length(v)) << v;
+    refused += path_length(v) < 0;
+  }
+  EXPECT_GT(refused, 100);  // both answers occur
 }
 
 TEST(HailstoneTest, RefusesPathsThatLeaveTheRange) {

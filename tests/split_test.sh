@@ -10,6 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 python3 "$gen" "$work" 0.02 >/dev/null
+for p in encipher.words payoff.loans hailstone.pairs; do mv "$work/$p.in" "$work/${p%%.*}.in"; done
 # encipher's records become one line each: the blank after the key is the
 # discarded character, the rest of the line the text.
 paste -d ' ' - - <"$work/encipher.in" >"$work/encipher.lines"

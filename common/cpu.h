@@ -1,0 +1,38 @@
+// What the CPU running the program can do, for choosing vector paths.
+//
+// On glibc the answers come from the features the dynamic loader found at
+// start-up (every process pays for that once anyway). __builtin_cpu_supports
+// would run its own CPUID probe in a constructor, and CPUID traps to the
+// hypervisor on virtual machines: that alone made a one-record run 10%
+// slower.
+#ifndef COMMON_CPU_H_
+#define COMMON_CPU_H_
+
+#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define FILTERS_CPU_FEATURE(glibc_name, gcc_name) CPU_FEATURE_ACTIVE(glibc_name)
+#elif defined(__x86_64__)
+#define FILTERS_CPU_FEATURE(glibc_name, gcc_name) __builtin_cpu_supports(gcc_name)
+#endif
+
+#if defined(__x86_64__)
+// SSSE3 byte shuffles and POPCNT.
+inline bool cpu_has_ssse3() {
+  return FILTERS_CPU_FEATURE(SSSE3, "ssse3") && FILTERS_CPU_FEATURE(POPCNT, "popcnt");
+}
+// AVX2, with BMI1, BMI2 and POPCNT beside it (every AVX2 CPU has them).
+inline bool cpu_has_avx2() {
+  return FILTERS_CPU_FEATURE(AVX2, "avx2") && FILTERS_CPU_FEATURE(BMI1, "bmi") &&
+         FILTERS_CPU_FEATURE(BMI2, "bmi2") && FILTERS_CPU_FEATURE(POPCNT, "popcnt");
+}
+// AVX-512 with byte and word elements, 128/256-bit forms, and the byte
+// permutes and compresses of VBMI and VBMI2.
+inline bool cpu_has_avx512_vbmi2() {
+  return cpu_has_avx2() && FILTERS_CPU_FEATURE(AVX512F, "avx512f") &&
+         FILTERS_CPU_FEATURE(AVX512BW, "avx512bw") && FILTERS_CPU_FEATURE(AVX512VL, "avx512vl") &&
+         FILTERS_CPU_FEATURE(AVX512_VBMI, "avx512vbmi") &&
+         FILTERS_CPU_FEATURE(AVX512_VBMI2, "avx512vbmi2");
+}
+#endif
+
+#endif  // COMMON_CPU_H_

@@ -1,0 +1,86 @@
+// Digit helpers shared by the number scanners: classification, and runs
+// of up to 8 decimal digits read and valued eight bytes at a time.
+#ifndef COMMON_DIGITS_H_
+#define COMMON_DIGITS_H_
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace digits {
+
+inline bool is_digit(int c) { return static_cast<unsigned>(c - '0') < 10U; }
+
+inline bool is_hex_digit(int c) {
+  return is_digit(c) || static_cast<unsigned>((c | 0x20) - 'a') < 6U;
+}
+
+inline int lower(int c) { return static_cast<unsigned>(c - 'A') < 26U ? c + ('a' - 'A') : c; }
+
+static_assert(std::endian::native == std::endian::little,
+              "the digit runs below read the first byte at the low end");
+
+// The number of decimal digits (0 to 8) that start the 8 bytes at p.
+inline int digit_run(const char* p) {
+  std::uint64_t x = 0;
+  std::memcpy(&x, p, 8);
+  // A byte below '0' wraps to its high bit; one above '9' reaches it once
+  // 0x76 is added. Digits stay below 0x80 and carry nothing to the next
+  // byte, so the lowest marked byte is the first that is not a digit.
+  std::uint64_t t = x - 0x3030303030303030;
+  std::uint64_t marks = (t | (t + 0x7676767676767676)) & 0x8080808080808080;
+  return marks == 0 ? 8 : std::countr_zero(marks) / 8;
+}
+
+// The value of the n (1 to 8) digits at p, all at once.
+inline std::uint64_t digits_value(const char* p, int n) {
+  std::uint64_t x = 0;
+  std::memcpy(&x, p, 8);
+  // Digit values, the first in the low byte; shifting the n digits to the
+  // high end makes the low bytes leading zeros of an 8-digit number.
+  x = (x - 0x3030303030303030) << (8 * (8 - n));
+  x = x * 10 + (x >> 8);  // pairs of digits
+  x = (((x & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+       (((x >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+      32;
+  return x;
+}
+
+// 10^0 to 10^15.
+constexpr std::array<std::uint64_t, 16> integer_powers_of_ten() {
+  std::array<std::uint64_t, 16> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}
+inline constexpr auto kPowersOfTenInt = integer_powers_of_ten();
+
+// Up to 15 digits at p, eight at a time: returns the end of the digits
+// (p itself if there are none) and their value in *value; null if there
+// are more than 15, for the caller's slower path.
+[[gnu::always_inline]] inline const char* fast_digits(const char* p, std::uint64_t* value,
+                                                      int* count) {
+  int n = digit_run(p);
+  if (n < 8) {
+    *value = n == 0 ? 0 : digits_value(p, n);
+    *count = n;
+    return p + n;
+  }
+  int more = digit_run(p + 8);
+  if (more == 8)
+    return nullptr;
+  std::uint64_t v = digits_value(p, 8);
+  if (more > 0)
+    v = v * kPowersOfTenInt[static_cast<std::size_t>(more)] + digits_value(p + 8, more);
+  *value = v;
+  *count = 8 + more;
+  return p + 8 + more;
+}
+
+}  // namespace digits
+
+#endif  // COMMON_DIGITS_H_
