@@ -21,22 +21,34 @@ inline int lower(int c) { return static_cast<unsigned>(c - 'A') < 26U ? c + ('a'
 static_assert(std::endian::native == std::endian::little,
               "the digit runs below read the first byte at the low end");
 
-// The number of decimal digits (0 to 8) that start the 8 bytes at p.
-inline int digit_run(const char* p) {
+inline std::uint64_t load8(const char* p) {
   std::uint64_t x = 0;
   std::memcpy(&x, p, 8);
-  // A byte below '0' wraps to its high bit; one above '9' reaches it once
-  // 0x76 is added. Digits stay below 0x80 and carry nothing to the next
-  // byte, so the lowest marked byte is the first that is not a digit.
+  return x;
+}
+
+// A mark in the high bit of every byte of x that is not a decimal digit,
+// and of some bytes after the first such: a byte below '0' wraps to its
+// high bit (and may borrow from the next); one above '9' reaches it once
+// 0x76 is added. Digits stay below 0x80, so the lowest mark is exact.
+inline std::uint64_t non_digits(std::uint64_t x) {
   std::uint64_t t = x - 0x3030303030303030;
-  std::uint64_t marks = (t | (t + 0x7676767676767676)) & 0x8080808080808080;
+  return (t | (t + 0x7676767676767676)) & 0x8080808080808080;
+}
+
+// The number of decimal digits (0 to 8) that start the 8 bytes at p.
+inline int digit_run(const char* p) {
+  std::uint64_t marks = non_digits(load8(p));
   return marks == 0 ? 8 : std::countr_zero(marks) / 8;
 }
 
-// The value of the n (1 to 8) digits at p, all at once.
-inline std::uint64_t digits_value(const char* p, int n) {
-  std::uint64_t x = 0;
-  std::memcpy(&x, p, 8);
+// True if the first n (1 to 8) bytes of x are all digits.
+inline bool all_digits(std::uint64_t x, int n) {
+  return (non_digits(x) & (~std::uint64_t{0} >> (64 - 8 * n))) == 0;
+}
+
+// The value of the first n (1 to 8) bytes of x, all digits, at once.
+inline std::uint64_t digits_value(std::uint64_t x, int n) {
   // Digit values, the first in the low byte; shifting the n digits to the
   // high end makes the low bytes leading zeros of an 8-digit number.
   x = (x - 0x3030303030303030) << (8 * (8 - n));
@@ -46,6 +58,9 @@ inline std::uint64_t digits_value(const char* p, int n) {
       32;
   return x;
 }
+
+// The value of the n (1 to 8) digits at p.
+inline std::uint64_t digits_value(const char* p, int n) { return digits_value(load8(p), n); }
 
 // 10^0 to 10^15.
 constexpr std::array<std::uint64_t, 16> integer_powers_of_ten() {
@@ -79,6 +94,36 @@ inline constexpr auto kPowersOfTenInt = integer_powers_of_ten();
   *value = v;
   *count = 8 + more;
   return p + 8 + more;
+}
+
+// Up to 19 digits at p (all fit in 64 bits): as fast_digits, but null
+// only for 20 digits or more.
+[[gnu::always_inline]] inline const char* fast_digits19(const char* p, std::uint64_t* value,
+                                                        int* count) {
+  int n = digit_run(p);
+  if (n < 8) {
+    *value = n == 0 ? 0 : digits_value(p, n);
+    *count = n;
+    return p + n;
+  }
+  std::uint64_t v = digits_value(p, 8);
+  int more = digit_run(p + 8);
+  if (more < 8) {
+    if (more > 0)
+      v = v * kPowersOfTenInt[static_cast<std::size_t>(more)] + digits_value(p + 8, more);
+    *value = v;
+    *count = 8 + more;
+    return p + 8 + more;
+  }
+  int tail = digit_run(p + 16);
+  if (tail > 3)
+    return nullptr;
+  v = v * kPowersOfTenInt[8] + digits_value(p + 8, 8);
+  if (tail > 0)
+    v = v * kPowersOfTenInt[static_cast<std::size_t>(tail)] + digits_value(p + 16, tail);
+  *value = v;
+  *count = 16 + tail;
+  return p + 16 + tail;
 }
 
 }  // namespace digits

@@ -74,6 +74,7 @@ bool Input::refill() {
       ended_ = true;  // a CR held back from before stays an ordinary byte
     if (got > 0) {
       last_ = buf[got - 1];
+      ++blocks_;
       cur_ = buf;
       end_ = buf + got;
       return true;

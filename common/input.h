@@ -5,6 +5,7 @@
 #define COMMON_INPUT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -74,6 +75,11 @@ class Input {
   const char* next() const { return cur_; }
   const char* end() const { return end_; }
   void skip_to(const char* p) { cur_ = p; }
+  // The same for bytes that held `lines` line feeds.
+  void skip_to(const char* p, long long lines) {
+    cur_ = p;
+    line_ += lines;
+  }
 
   // Takes the rest of the line and its line feed. The view is into the
   // buffer when the line lies within it, else into `spill`; it stays valid
@@ -81,6 +87,10 @@ class Input {
   // feed: the view then holds what there was, as if a line feed followed
   // (so a CR at the very end is dropped).
   bool take_line(std::string_view* line, std::string* spill);
+
+  // How many blocks have been read: the bytes from next() to end() stay
+  // where they are until this changes.
+  std::uint64_t blocks() const { return blocks_; }
 
   // The line number (from 1) of the next byte to be taken.
   long long line() const { return line_; }
@@ -110,7 +120,8 @@ class Input {
   bool held_cr_ = false;  // a CR ended the last block; its fate waits
   bool ended_ = false;
   bool widened_ = false;  // the pipe, if it is one, has been widened
-  char last_ = 0;  // the last byte read
+  char last_ = 0;         // the last byte read
+  std::uint64_t blocks_ = 0;
   long long line_ = 1;
   std::string error_;
 };

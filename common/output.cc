@@ -16,7 +16,9 @@ Output::Output(int fd, std::span<char> storage)
 }
 
 Output::Output(std::string* sink, std::size_t buffer)
-    : sink_(sink), owned_(new char[buffer < 1 ? 1 : buffer]), buffer_(owned_.get()),
+    : sink_(sink),
+      owned_(new char[buffer < 1 ? 1 : buffer]),
+      buffer_(owned_.get()),
       size_(buffer < 1 ? 1 : buffer) {}
 
 bool Output::flush() {

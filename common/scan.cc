@@ -3,25 +3,12 @@
 #include <limits>
 
 #include "common/digits.h"
+#include "common/fast_scan.h"
 
 namespace {
 
 using namespace digits;
-
-// The common case, done in the buffer: a sign and at most 15 digits (no
-// overflow possible), followed by a byte that ends the number. Returns
-// null for anything else, having taken nothing.
-const char* fast_magnitude(const char* p, const char* end, bool* negative,
-                           std::uint64_t* magnitude) {
-  if (end - p < 24)
-    return nullptr;
-  *negative = *p == '-';
-  if (*p == '-' || *p == '+')
-    ++p;
-  int count = 0;
-  p = fast_digits(p, magnitude, &count);
-  return count > 0 ? p : nullptr;
-}
+using namespace fast_scan;
 
 // Optional sign and decimal digits: the magnitude, saturated at 2^64 - 1.
 Scan scan_magnitude(Input& in, bool* negative, std::uint64_t* magnitude) {
@@ -64,13 +51,7 @@ Scan scan_int64(Input& in, std::int64_t* value) {
   Scan s = scan_magnitude(in, &negative, &m);
   if (s != Scan::kOk)
     return s;
-  constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
-  if (m > kLimit - (negative ? 0 : 1))
-    return Scan::kRange;
-  // Two's complement negation in unsigned arithmetic; the conversion back
-  // is exact for every value in range, 2^63 included when negative.
-  *value = static_cast<std::int64_t>(negative ? ~m + 1 : m);
-  return Scan::kOk;
+  return to_int64(negative, m, value) ? Scan::kOk : Scan::kRange;
 }
 
 Scan scan_int32(Input& in, std::int32_t* value) {

@@ -6,11 +6,44 @@
 #include <string>
 
 #include "common/digits.h"
+#include "common/fast_scan.h"
 #include "common/scan.h"
 
 namespace {
 
 using namespace digits;
+using namespace fast_scan;
+
+// The characters of a number as they are read: on the stack, unless the
+// number is longer than any that people write.
+class NumberText {
+ public:
+  void push_back(char c) {
+    if (size_ < sizeof small_)
+      small_[size_] = c;
+    else
+      spill(c);
+    ++size_;
+  }
+  std::size_t size() const { return size_; }
+  void resize(std::size_t n) {
+    size_ = n;
+    if (!long_.empty())
+      long_.resize(n);
+  }
+  const char* data() const { return long_.empty() ? small_ : long_.data(); }
+
+ private:
+  void spill(char c) {
+    if (long_.empty())
+      long_.assign(small_, size_);
+    long_.push_back(c);
+  }
+
+  char small_[64];
+  std::size_t size_ = 0;
+  std::string long_;
+};
 
 // Takes the letters of `word` (lower case) in any case. scanf gives up at
 // the first letter that differs, and so does this.
@@ -21,42 +54,6 @@ bool take_word(Input& in, const char* word) {
     in.advance();
   }
   return true;
-}
-
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The common case, done in the buffer: plain decimals such as "12.75"
-// with at most 15 digits. Read as an integer m they stay below 2^53, so m
-// and 10^k (k <= 15 digits after the point) are exact doubles, and the
-// one correctly rounded division m / 10^k is the correctly rounded value.
-// Returns null for anything else, having taken nothing.
-const char* fast_double(const char* p, const char* end, double* value) {
-  if (end - p < 40)
-    return nullptr;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+')
-    ++p;
-  std::uint64_t m = 0;
-  int digits = 0;
-  p = fast_digits(p, &m, &digits);
-  int decimals = 0;
-  if (p != nullptr && *p == '.') {
-    std::uint64_t fraction = 0;
-    p = fast_digits(p + 1, &fraction, &decimals);
-    digits += decimals;
-    if (p == nullptr || digits > 15)
-      return nullptr;
-    m = m * kPowersOfTenInt[static_cast<std::size_t>(decimals)] + fraction;  // below 10^15 < 2^53
-  }
-  if (p == nullptr || digits == 0)
-    return nullptr;
-  int c = lower(static_cast<unsigned char>(*p));
-  if (c == '.' || c == 'e' || c == 'x')
-    return nullptr;
-  double v = static_cast<double>(m) / kPowersOfTen[decimals];
-  *value = negative ? -v : v;
-  return p;
 }
 
 }  // namespace
@@ -90,7 +87,7 @@ Scan scan_double(Input& in, double* value) {
       return Scan::kBad;
     v = std::numeric_limits<double>::quiet_NaN();
   } else {
-    std::string text;  // digits, point and exponent, without "0x"
+    NumberText text;  // digits, point and exponent, without "0x"
     bool hex = false;
     int digits = 0;
     if (c == '0') {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
+
+#include "common/fast_scan.h"
 
 namespace {
 
@@ -144,6 +147,109 @@ TEST(ScanDoubleTest, MatchesScanfOnRandomText) {
   }
 }
 
+// As expect_double_like_scanf, for "%lld"; a value that scanf clamps is
+// refused as out of range.
+void expect_int_like_scanf(const std::string& text) {
+  for (bool padded : {false, true}) {
+    std::string s = padded ? text + std::string(30, ' ') : text;
+    long long want = 0;
+    int n = 0;
+    bool ok = std::sscanf(s.c_str(), "%lld%n", &want, &n) == 1;
+    Input in(s, padded ? 4096 : 2);
+    std::int64_t got = 0;
+    Scan status = scan_int64(in, &got);
+    if (!ok) {
+      EXPECT_EQ(status, Scan::kBad) << text;
+      continue;
+    }
+    std::size_t rest = 0;
+    while (in.get() != Input::kEnd)
+      ++rest;
+    EXPECT_EQ(s.size() - rest, static_cast<std::size_t>(n)) << text;
+    if (status == Scan::kOk)
+      EXPECT_EQ(got, want) << text;
+    else
+      EXPECT_EQ(status, Scan::kRange) << text;
+  }
+}
+
+// Well-formed numbers of every length around the fast paths' limits (15
+// and 19 digits, exponents to 22 either way), with what may follow them.
+TEST(ScanTest, MatchesScanfOnRandomNumbers) {
+  std::mt19937 rng(99);
+  auto digits = [&](int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i)
+      d.push_back(static_cast<char>('0' + rng() % 10));
+    return d;
+  };
+  const char* signs[] = {"", "-", "+"};
+  const char* after[] = {"", " ", "\n", "x", ".", "e", "-1", "e5"};
+  for (int i = 0; i < 100000; ++i) {
+    std::string sign = signs[rng() % 3];
+    std::string follow = after[rng() % 8];
+    expect_int_like_scanf(sign + digits(1 + static_cast<int>(rng() % 21)) + follow);
+    std::string number = sign + digits(static_cast<int>(rng() % 12));
+    if (rng() % 2 != 0)
+      number += "." + digits(static_cast<int>(rng() % 12));
+    if (number.find_first_of("0123456789") == std::string::npos)
+      number += "7";
+    if (rng() % 2 != 0) {
+      number.push_back(rng() % 2 != 0 ? 'e' : 'E');
+      number.append(signs[rng() % 3]);
+      number.append(std::to_string(rng() % 40));
+    }
+    expect_double_like_scanf(number + follow);
+  }
+}
+
+// The word scanners: a whole word is one number, read as scanf reads it,
+// or it is refused, never misread.
+TEST(ScanTest, WordsAreWholeNumbersOrRefused) {
+  std::mt19937 rng(3);
+  const std::string alphabet = "0123456789012345678901234567890123456789..-+eEx ";
+  int plain = 0;
+  for (int i = 0; i < 300000; ++i) {
+    std::string word(1 + rng() % 10, '0');
+    for (char& c : word)
+      c = alphabet[rng() % (alphabet.size() - 1)];
+    std::string buffer = word + " " + std::string(64, 'x');
+    const char* p = buffer.data();
+    const char* end = p + buffer.size();
+    long long want_int = 0;
+    double want_double = 0;
+    int n_int = -1;
+    int n_double = -1;
+    std::sscanf(buffer.c_str(), "%lld%n", &want_int, &n_int);
+    std::sscanf(buffer.c_str(), "%lf%n", &want_double, &n_double);
+    std::int64_t got_int = 0;
+    if (int64_word(p, word.size(), end, &got_int)) {
+      EXPECT_EQ(n_int, static_cast<int>(word.size())) << word;
+      EXPECT_EQ(got_int, want_int) << word;
+    }
+    double got_double = 0;
+    if (double_word(p, word.size(), end, &got_double)) {
+      EXPECT_EQ(n_double, static_cast<int>(word.size())) << word;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(got_double), std::bit_cast<std::uint64_t>(want_double))
+          << word;
+    }
+    std::uint64_t digits = 0;
+    int decimals = 0;
+    if (plain_decimal_word(p, word.size(), &digits, &decimals)) {
+      ++plain;
+      ASSERT_EQ(n_double, static_cast<int>(word.size())) << word;
+      std::string bare = word;
+      bare.erase(std::remove(bare.begin(), bare.end(), '.'), bare.end());
+      EXPECT_EQ(digits, std::stoull(bare)) << word;
+      std::size_t point = word.find('.');
+      EXPECT_EQ(decimals,
+                point == std::string::npos ? 0 : static_cast<int>(word.size() - 1 - point))
+          << word;
+    }
+  }
+  EXPECT_GT(plain, 10000);
+}
+
 TEST(ScanIntegerTest, ReadsWhatScanfReadsAndRefusesOverflow) {
   const char* cases[] = {
       "0",
@@ -168,27 +274,7 @@ TEST(ScanIntegerTest, ReadsWhatScanfReadsAndRefusesOverflow) {
       "0x10",
   };
   for (const char* c : cases)
-    for (bool padded : {false, true}) {
-      std::string s = padded ? std::string(c) + std::string(30, ' ') : c;
-      long long want = 0;
-      int n = 0;
-      bool ok = std::sscanf(s.c_str(), "%lld%n", &want, &n) == 1;
-      Input in(s, padded ? 4096 : 2);
-      std::int64_t got = 0;
-      Scan status = scan_int64(in, &got);
-      if (!ok) {
-        EXPECT_EQ(status, Scan::kBad) << c;
-        continue;
-      }
-      std::size_t rest = 0;
-      while (in.get() != Input::kEnd)
-        ++rest;
-      EXPECT_EQ(s.size() - rest, static_cast<std::size_t>(n)) << c;
-      if (status == Scan::kOk)
-        EXPECT_EQ(got, want) << c;
-      else
-        EXPECT_EQ(status, Scan::kRange) << c;
-    }
+    expect_int_like_scanf(c);
 }
 
 TEST(ScanIntegerTest, Int32Range) {

@@ -1,29 +1,152 @@
 #include "payoff/loop.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
+#include "common/fast_scan.h"
 #include "common/filter.h"
 #include "common/scan.h"
+#include "common/tokens.h"
 #include "payoff/payoff.h"
 
-std::string payoff_records(Input& in, Output& out) {
+namespace {
+
+struct Record {
+  std::int64_t amount;
+  std::int64_t payment;
+  std::int64_t years;
+  double rate;
+};
+
+// The words of a record: its first word and the buffer they lie in.
+struct Words {
+  const char* p;
+  const char* end;
+  const Tokens& tokens;
+  std::size_t first;
+
+  const char* word(std::size_t i) const { return p + tokens.start(first + i); }
+  std::size_t size(std::size_t i) const {
+    return static_cast<std::size_t>(tokens.end(first + i) - tokens.start(first + i));
+  }
+  // The three integers, if each word is one integer of the common form
+  // (see int64_word); false, having decided nothing, for any other.
+  bool integers(Record* r) const {
+    return int64_word(word(0), size(0), end, &r->amount) &&
+           int64_word(word(1), size(1), end, &r->payment) &&
+           int64_word(word(2), size(2), end, &r->years);
+  }
+};
+
+// A record by the full scanners: "" when it was read, else why not (with
+// an empty *why and *ended for a clean end of input).
+bool read_record(Input& in, Record* r, std::string* why) {
   static constexpr const char* kFields[] = {"amount", "payment", "term"};
-  while (!out.failed()) {
-    std::int64_t field[3] = {};
-    for (int i = 0; i < 3; ++i) {
-      Scan s = scan_int64(in, &field[i]);
-      if (s == Scan::kEnd && i == 0)
-        return "";  // no record where one could begin: as good as 0 0 0 0
-      if (s != Scan::kOk)
-        return bad_field(in, s, kFields[i], "an integer");
+  std::int64_t* fields[] = {&r->amount, &r->payment, &r->years};
+  for (int i = 0; i < 3; ++i) {
+    Scan s = scan_int64(in, fields[i]);
+    if (s == Scan::kEnd && i == 0)
+      return false;  // no record where one could begin: as good as 0 0 0 0
+    if (s != Scan::kOk) {
+      *why = bad_field(in, s, kFields[i], "an integer");
+      return false;
     }
-    double rate = 0;
-    Scan s = scan_double(in, &rate);
-    if (s != Scan::kOk)
-      return bad_field(in, s, "rate", "a number");
-    if (is_end_record(field[0], field[1], field[2], rate))
+  }
+  Scan s = scan_double(in, &r->rate);
+  if (s != Scan::kOk) {
+    *why = bad_field(in, s, "rate", "a number");
+    return false;
+  }
+  return true;
+}
+
+// "yes\n" or "no\n", chosen without a branch: the verdicts of a stream
+// of loans follow no pattern a predictor could learn.
+void answer(Output& out, bool yes) {
+  constexpr std::uint32_t kYes = 'y' | 'e' << 8 | 's' << 16 | '\n' << 24;
+  constexpr std::uint32_t kNo = 'n' | 'o' << 8 | '\n' << 16;
+  std::uint32_t mask = 0U - static_cast<std::uint32_t>(yes);
+  std::uint32_t word = (kYes & mask) | (kNo & ~mask);
+  std::memcpy(out.reserve(4), &word, 4);
+  out.commit(3 + static_cast<std::size_t>(yes));
+}
+
+}  // namespace
+
+std::string payoff_records(Input& in, Output& out) {
+  // Records in the buffer are read many at a time: the words of a stretch
+  // are found first, then each record is read from its four words, all
+  // at once. A record that is not four words of the common forms is read
+  // by the full scanners from its first word; if it turns out to have
+  // been four words after all, the next record goes on from the index.
+  std::unique_ptr<Tokens> words;
+  while (!out.failed()) {
+    const char* p = in.next();
+    const char* end = in.end();
+    auto avail = static_cast<std::size_t>(end - p);
+    if (avail >= 128) {
+      if (!words)
+        words = std::make_unique<Tokens>();
+      words->index(p, std::min(Tokens::kStretch, (avail - 64) & ~std::size_t{63}));
+      std::uint32_t at = 0;    // where `in` stands, from p
+      std::uint32_t done = 0;  // where the records read so far end
+      auto move = [&](std::uint32_t to) {
+        in.skip_to(p + to, words->line_feeds(to) - words->line_feeds(at));
+        at = to;
+      };
+      for (std::size_t i = 0; i + 4 <= words->count(); i += 4) {
+        // The common record: the verdict from the integers and the rate's
+        // digits. Then any rate of the common form; else the full scanners.
+        Words w{p, end, *words, i};
+        Record r{};
+        PlainRate plain{};
+        bool yes = false;
+        if (!w.integers(&r)) {
+          r = {};
+        } else if (plain_decimal_word(w.word(3), w.size(3), &plain.digits, &plain.decimals)) {
+          r.rate = plain.digits == 0 ? 0.0 : 1.0;  // all the end test needs
+          yes = paid_off(r.amount, r.payment, r.years, plain);
+          done = words->end(i + 3);
+        } else if (double_word(w.word(3), w.size(3), end, &r.rate)) {
+          yes = paid_off(r.amount, r.payment, r.years, r.rate);
+          done = words->end(i + 3);
+        }
+        if (done != words->end(i + 3)) {
+          move(words->start(i));
+          std::uint64_t blocks = in.blocks();
+          std::string why;
+          if (!read_record(in, &r, &why))
+            return why;
+          if (is_end_record(r.amount, r.payment, r.years, r.rate))
+            return "";
+          answer(out, paid_off(r.amount, r.payment, r.years, r.rate));
+          if (in.blocks() != blocks || in.next() != p + words->end(i + 3)) {
+            done = 0;  // not four words: index again from where it ended
+            break;
+          }
+          done = at = words->end(i + 3);
+          continue;
+        }
+        if (is_end_record(r.amount, r.payment, r.years, r.rate)) {
+          move(done);
+          return "";
+        }
+        answer(out, yes);
+      }
+      if (done > at)
+        move(done);
+      if (in.next() != p)
+        continue;
+    }
+    Record r{};
+    std::string why;
+    if (!read_record(in, &r, &why))
+      return why;
+    if (is_end_record(r.amount, r.payment, r.years, r.rate))
       return "";
-    out.write(paid_off(field[0], field[1], field[2], rate) ? "yes\n" : "no\n");
+    answer(out, paid_off(r.amount, r.payment, r.years, r.rate));
   }
   return "";
 }

@@ -2,6 +2,7 @@
 #ifndef PAYOFF_PAYOFF_H_
 #define PAYOFF_PAYOFF_H_
 
+#include <bit>
 #include <cstdint>
 
 // The double becomes a signed 64-bit integer by truncation toward zero when
@@ -9,14 +10,112 @@
 std::int64_t to_int64(double v);
 
 // ((rate / 12.0) * 0.01) + 1.0, three separately rounded operations.
-double monthly_factor(double rate);
+inline double monthly_factor(double rate) {
+  double monthly = rate / 12.0;
+  double fraction = monthly * 0.01;
+  return fraction + 1.0;
+}
+
+// The verdict by the rule itself: growth = pow(factor, months), balance =
+// growth * difference, truncated; true ("yes") when that is zero or below.
+bool paid_off_by_pow(std::int64_t difference, std::int64_t months, double factor);
+
+// True when the verdict is "no" whatever the last bits of pow, so that the
+// usual loan (a positive difference, a non-negative rate, a term of some
+// years) needs no call to it:
+//  - factor >= 1 and months >= 0 make the growth at least 1 (pow is exact
+//    to within an ulp, and 1 is a double), so the balance is at least the
+//    difference, at least 1, and truncates to at least 1;
+//  - with x = factor - 1, growth <= (1 + x)^months <= e^(months * x)
+//    = 2^(months * x * log2 e), so a balance below 2^61 is in range.
+// factor - 1 is exact for factors in [1, 2]; 1.4427 exceeds log2 e by
+// far more than the rounding of the product. A difference of zero or
+// below must be settled first: only a negative one fails the test here.
+inline bool clearly_unpaid(std::int64_t difference, std::int64_t months, double factor) {
+  if (!(factor >= 1.0 && factor <= 2.0) || static_cast<std::uint64_t>(months) > (1U << 20))
+    return false;
+  double log2_growth = static_cast<double>(months) * (factor - 1.0) * 1.4427;
+  auto log2_difference = std::bit_width(static_cast<std::uint64_t>(difference));
+  return log2_growth + log2_difference < 60;
+}
 
 // The amount less the payment, grown monthly over `years` at `rate`
 // percent a year and truncated: true ("yes") when it is zero or below.
 // The integer arithmetic wraps modulo 2^64.
-bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t years, double rate);
+inline bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t years, double rate) {
+  // Wrapping arithmetic, done in unsigned and read back as signed.
+  auto difference = static_cast<std::int64_t>(static_cast<std::uint64_t>(amount) -
+                                              static_cast<std::uint64_t>(payment));
+  auto months = static_cast<std::int64_t>(static_cast<std::uint64_t>(years) * 12U);
+  // The month count is a multiple of 4, so the growth is +0, positive,
+  // +infinity or NaN, never negative: a difference of zero or below gives
+  // a balance of zero or below (or NaN), whose truncation is 0 or below
+  // (or -2^63). The verdict is "yes" without computing it.
+  if (difference <= 0)
+    return true;
+  double factor = monthly_factor(rate);
+  if (clearly_unpaid(difference, months, factor))
+    return false;
+  return paid_off_by_pow(difference, months, factor);
+}
+
+// The decimal digits of a rate written in the plainest way, "7.25": the
+// rate is digits / 10^decimals, no sign, no exponent.
+struct PlainRate {
+  std::uint64_t digits;  // below 10^15
+  int decimals;          // 0 to 15
+  // What "%lf" reads: one correctly rounded division of exact doubles.
+  double value() const;
+};
+
+// clearly_unpaid() on the rate's digits, without computing the rate or
+// the factor. With n = months in [0, 2^20], r = digits / 10^decimals,
+// decimals <= 6 and r <= 1200, and a difference D >= 1 of bit width w:
+//  - the double rate is r (1 + e), |e| <= 2^-53, and the factor is
+//    f = ((rate / 12.0) * 0.01) + 1.0 with three roundings and the double
+//    nearest 0.01, so x = f - 1 <= r / 1200 (1 + 6 2^-53) + 2^-52, and
+//    f >= 1 since r >= 0;
+//  - pow(f, n) <= (1 + x)^n (1 + 2^-52) <= 2^(n x log2 e) (1 + 2^-52),
+//    and the balance is at most that times 2^w (1 + 2^-53);
+//  - the test below is n r / 1200 * 1.4428 < 60 - w in integers (times
+//    10^decimals * 3 * 10^6; both sides stay below 2^63). 1.4428 exceeds
+//    log2 e by 1e-4 of itself, which covers the relative errors, and for
+//    r >= 10^-6 also n 2^-52 log2 e; for r = 0, f is exactly 1.
+// So the exponent n x log2 e + w stays below 60: the balance lies in
+// [1, 2^61), truncates to at least 1, and the verdict is "no".
+inline bool clearly_unpaid(std::int64_t difference, std::int64_t months, PlainRate rate) {
+  constexpr std::uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  if (static_cast<std::uint64_t>(months) > (1U << 20) || rate.decimals > 6)
+    return false;
+  std::uint64_t scale = kScale[rate.decimals];
+  auto width = std::bit_width(static_cast<std::uint64_t>(difference));
+  bool in_range = (width < 60) & (rate.digits <= 1200 * scale);
+  return in_range & (static_cast<std::uint64_t>(months) * rate.digits * 3607 <
+                     static_cast<std::uint64_t>(60 - width) * scale * 3000000);
+}
+
+// paid_off() for a plain rate: the same verdict, and the rate is converted
+// only when the integers cannot settle it.
+inline bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t years,
+                     PlainRate rate) {
+  auto difference = static_cast<std::int64_t>(static_cast<std::uint64_t>(amount) -
+                                              static_cast<std::uint64_t>(payment));
+  auto months = static_cast<std::int64_t>(static_cast<std::uint64_t>(years) * 12U);
+  // Whether the difference is positive follows no pattern in a stream of
+  // loans: both shortcuts are taken, and combined without a branch that
+  // would be guessed wrong half the time. A difference of zero or below
+  // is "yes" (see above), whatever clearly_unpaid() says of it.
+  bool yes = difference <= 0;
+  bool no = clearly_unpaid(difference, months, rate);
+  if (__builtin_expect(static_cast<int>(yes) + static_cast<int>(no) == 0, 0))
+    return paid_off(amount, payment, years, rate.value());
+  return yes;
+}
 
 // The record of four zeros that ends a run (a rate of -0 counts, NaN not).
-bool is_end_record(std::int64_t amount, std::int64_t payment, std::int64_t years, double rate);
+inline bool is_end_record(std::int64_t amount, std::int64_t payment, std::int64_t years,
+                          double rate) {
+  return amount == 0 && payment == 0 && years == 0 && rate == 0.0;
+}
 
 #endif  // PAYOFF_PAYOFF_H_

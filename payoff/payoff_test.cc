@@ -5,8 +5,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -72,6 +74,61 @@ TEST(PayoffTest, SameVerdictsAsThePlainRule) {
     ASSERT_EQ(paid_off(amount, payment, years, rate), plain(amount, payment, years, rate))
         << amount << " " << payment << " " << years << " " << rate;
   }
+}
+
+// A plain rate's verdict, settled on its digits where the bound allows,
+// against the plain rule on the rate as "%lf" reads it; at the edges of
+// every bound the shortcut uses: the month limit 2^20, the rate limit
+// 1200, six decimals, difference widths around 60, and digits on both
+// sides of where the integer test changes its mind.
+TEST(PayoffTest, PlainRatesSameVerdictsAsThePlainRule) {
+  std::mt19937_64 rng(5);
+  int checked = 0;
+  auto check = [&](std::int64_t difference, std::int64_t years, std::uint64_t digits,
+                   int decimals) {
+    std::string text = std::to_string(digits);
+    if (decimals > 0) {
+      text.insert(0,
+                  static_cast<std::size_t>(decimals + 1) > text.size()
+                      ? static_cast<std::size_t>(decimals + 1) - text.size()
+                      : 0,
+                  '0');
+      text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+    }
+    double rate = std::strtod(text.c_str(), nullptr);
+    PlainRate plain{digits, decimals};
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(plain.value()), std::bit_cast<std::uint64_t>(rate))
+        << text;
+    std::int64_t payment = static_cast<std::int64_t>(rng() % 1000);
+    auto amount = static_cast<std::int64_t>(static_cast<std::uint64_t>(difference) +
+                                            static_cast<std::uint64_t>(payment));
+    ASSERT_EQ(paid_off(amount, payment, years, plain), paid_off(amount, payment, years, rate))
+        << difference << " over " << years << " years at " << text;
+    ++checked;
+  };
+  const std::int64_t month_edges[] = {0, 1, 12, 120, 480, 87380, 87381, 87382, -1, -87381};
+  for (int i = 0; i < 20000; ++i) {
+    int decimals = static_cast<int>(rng() % 8);
+    std::uint64_t scale = 1;
+    for (int d = 0; d < decimals; ++d)
+      scale *= 10;
+    int width = 1 + static_cast<int>(rng() % 63);
+    std::int64_t difference =
+        static_cast<std::int64_t>((std::uint64_t{1} << (width - 1)) | (rng() >> (65 - width)));
+    std::int64_t years =
+        i % 2 == 0 ? month_edges[rng() % 10] : static_cast<std::int64_t>(rng() % 100);
+    auto months = static_cast<std::uint64_t>(years) * 12;
+    // Digits at the integer test's edge, at the rate limit, and anywhere.
+    std::uint64_t edge =
+        months == 0 || width >= 60 || months > (1U << 20)
+            ? 0
+            : (static_cast<std::uint64_t>(60 - width) * scale * 3000000) / (months * 3607);
+    for (std::uint64_t digits : {edge, edge + 1, edge - 1, 1200 * scale, 1200 * scale + 1,
+                                 rng() % (2000 * scale), std::uint64_t{0}})
+      if (digits < 100000000)
+        check(difference, years, digits, decimals);
+  }
+  EXPECT_GT(checked, 100000);
 }
 
 TEST(PayoffTest, ConversionRuleAtItsBoundaries) {

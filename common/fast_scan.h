@@ -1,0 +1,185 @@
+// The scanners' fast paths, inline so that record loops can read whole
+// records in the buffer without a call per field.
+#ifndef COMMON_FAST_SCAN_H_
+#define COMMON_FAST_SCAN_H_
+
+#include <bit>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+
+#include "common/digits.h"
+
+namespace fast_scan {
+
+using namespace digits;
+
+// The common case, done in the buffer: a sign and at most 19 digits (no
+// overflow of 64 bits possible), followed by a byte that ends the number.
+// Returns null for anything else, having taken nothing.
+inline const char* fast_magnitude(const char* p, const char* end, bool* negative,
+                                  std::uint64_t* magnitude) {
+  if (end - p < 32)
+    return nullptr;
+  *negative = *p == '-';
+  if (*p == '-' || *p == '+')
+    ++p;
+  int count = 0;
+  p = fast_digits19(p, magnitude, &count);
+  return p != nullptr && count > 0 ? p : nullptr;
+}
+
+// The magnitude as a signed 64-bit value, if it is one.
+inline bool to_int64(bool negative, std::uint64_t m, std::int64_t* value) {
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
+  if (m > kLimit - (negative ? 0 : 1))
+    return false;
+  // Two's complement negation in unsigned arithmetic; the conversion back
+  // is exact for every value in range, 2^63 included when negative.
+  *value = static_cast<std::int64_t>(negative ? ~m + 1 : m);
+  return true;
+}
+
+// 10^0 to 10^22: every one an exact double.
+inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case, done in the buffer: decimals such as "12.75" or
+// "1.25e-3" with at most 15 digits and a decimal exponent e (the written
+// one less the digits after the point) of at most 22 either way. Read as
+// an integer, m < 10^15 < 2^53, so m and 10^|e| are exact doubles and
+// the one correctly rounded product m * 10^e or quotient m / 10^-e is the
+// correctly rounded value (Clinger's fast path). Returns null for
+// anything else, having taken nothing.
+inline const char* fast_double(const char* p, const char* end, double* value) {
+  if (end - p < 48)
+    return nullptr;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+')
+    ++p;
+  std::uint64_t m = 0;
+  int digits = 0;
+  p = fast_digits(p, &m, &digits);
+  int decimals = 0;
+  if (p != nullptr && *p == '.') {
+    std::uint64_t fraction = 0;
+    p = fast_digits(p + 1, &fraction, &decimals);
+    digits += decimals;
+    if (p == nullptr || digits > 15)
+      return nullptr;
+    m = m * kPowersOfTenInt[static_cast<std::size_t>(decimals)] + fraction;  // below 10^15 < 2^53
+  }
+  if (p == nullptr || digits == 0)
+    return nullptr;
+  int exponent = -decimals;
+  int c = lower(static_cast<unsigned char>(*p));
+  if (c == 'e') {
+    // A marker without digits is taken all the same; that is left to the
+    // full scanner, as are exponents of more than three digits.
+    const char* q = p + 1;
+    bool down = *q == '-';
+    if (*q == '-' || *q == '+')
+      ++q;
+    int n = digit_run(q);
+    if (n == 0 || n > 3)
+      return nullptr;
+    auto written = static_cast<int>(digits_value(q, n));
+    exponent += down ? -written : written;
+    p = q + n;
+    c = lower(static_cast<unsigned char>(*p));
+  }
+  if (c == '.' || c == 'e' || c == 'x' || exponent < -22 || exponent > 22)
+    return nullptr;
+  double v = exponent < 0 ? static_cast<double>(m) / kPowersOfTen[-exponent]
+                          : static_cast<double>(m) * kPowersOfTen[exponent];
+  *value = negative ? -v : v;
+  return p;
+}
+
+}  // namespace fast_scan
+
+// The common case of "%lld" and "%lf" on bytes in a buffer: the number
+// starts at p (no white space first) and lies well within [p, end).
+// These return the end of the number, or null, having decided nothing,
+// for every field the full scanners must see: too near the end, too long,
+// out of range, or of a rarer form.
+inline const char* scan_int64_at(const char* p, const char* end, std::int64_t* value) {
+  bool negative = false;
+  std::uint64_t m = 0;
+  p = fast_scan::fast_magnitude(p, end, &negative, &m);
+  return p != nullptr && fast_scan::to_int64(negative, m, value) ? p : nullptr;
+}
+
+inline const char* scan_double_at(const char* p, const char* end, double* value) {
+  return fast_scan::fast_double(p, end, value);
+}
+
+// The same for a whole word [p, p + n) of the buffer, known to be
+// followed by white space, with 8 bytes readable from p: true if the word
+// is exactly one number of the common form, else false, having decided
+// nothing. The shortest words, the commonest, take a few operations.
+inline bool int64_word(const char* p, std::size_t n, const char* end, std::int64_t* value) {
+  if (n <= 8) {
+    std::uint64_t x = digits::load8(p);
+    if (digits::all_digits(x, static_cast<int>(n))) {
+      *value = static_cast<std::int64_t>(digits::digits_value(x, static_cast<int>(n)));
+      return true;
+    }
+  }
+  return scan_int64_at(p, end, value) == p + n;
+}
+
+// A word of at most 8 bytes written in the plainest way: digits, with at
+// most one '.' among them ("7", "7.25", ".5", "5."). Gives the digits as
+// one integer and how many of them follow the point.
+inline bool plain_decimal_word(const char* p, std::size_t n, std::uint64_t* digits, int* decimals) {
+  if (n == 0 || n > 8)
+    return false;
+  std::uint64_t x = digits::load8(p);
+  auto size = static_cast<int>(n);
+  std::uint64_t dots = x ^ 0x2E2E2E2E2E2E2E2E;  // zero bytes where a '.' is
+  std::uint64_t zero = (dots - 0x0101010101010101) & ~dots & 0x8080808080808080;
+  int at = std::countr_zero(zero) / 8;  // the first '.', or 8
+  if (at >= size) {
+    if (!digits::all_digits(x, size))
+      return false;
+    *digits = digits::digits_value(x, size);
+    *decimals = 0;
+    return true;
+  }
+  if (size < 2)
+    return false;
+  // The point taken out: the bytes after it move down by one.
+  std::uint64_t below = at == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * at);
+  std::uint64_t packed = (x & below) | ((x >> 8) & ~below);
+  if (!digits::all_digits(packed, size - 1))
+    return false;
+  *digits = digits::digits_value(packed, size - 1);
+  *decimals = size - 1 - at;
+  return true;
+}
+
+inline bool double_word(const char* p, std::size_t n, const char* end, double* value) {
+  std::uint64_t m = 0;
+  int decimals = 0;
+  if (plain_decimal_word(p, n, &m, &decimals)) {
+    // m < 10^8 and 10^decimals are exact: one correctly rounded division.
+    *value = static_cast<double>(m) / fast_scan::kPowersOfTen[decimals];
+    return true;
+  }
+  if (scan_double_at(p, end, value) == p + n)
+    return true;
+  // Other decimals (more digits, longer exponents) without a sign that
+  // std::from_chars reads otherwise than "%lf": it takes no '+', and it
+  // reads "nan(...)" whole. It reads the rest exactly as strtod does; a
+  // value it cannot give (overflow, underflow) is left to the full scanner.
+  const char* digits = p + (*p == '-');
+  if (*digits == '.' || digits::is_digit(static_cast<unsigned char>(*digits))) {
+    auto [stop, error] = std::from_chars(p, p + n, *value);
+    return error == std::errc() && stop == p + n;
+  }
+  return false;
+}
+
+#endif  // COMMON_FAST_SCAN_H_

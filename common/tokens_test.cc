@@ -1,0 +1,75 @@
+#include "common/tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/input.h"
+
+namespace {
+
+// The words of s[0, n) by their definition, leaving out one that runs to n.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> words_of(const std::string& s, std::size_t n) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> words;
+  for (std::size_t i = 0; i < n;) {
+    if (is_space(static_cast<unsigned char>(s[i]))) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < n && !is_space(static_cast<unsigned char>(s[j])))
+      ++j;
+    if (j < n)
+      words.emplace_back(i, j);
+    i = j;
+  }
+  return words;
+}
+
+TEST(TokensTest, FindsEveryWordAndLineFeed) {
+  std::mt19937 rng(8);
+  const std::string alphabet = "ab1 \t\n\v\f\r.";
+  auto tokens = std::make_unique<Tokens>();
+  for (int i = 0; i < 2000; ++i) {
+    std::size_t n = 64 * (1 + rng() % (Tokens::kStretch / 64));
+    std::string s(n + 64, ' ');
+    // Runs of one kind, so that words and gaps of every length occur.
+    for (std::size_t k = 0; k < s.size();) {
+      std::size_t run = 1 + rng() % (i % 3 == 0 ? 3 : 90);
+      char c = alphabet[rng() % alphabet.size()];
+      for (; run > 0 && k < s.size(); --run, ++k)
+        s[k] = c == 'a' ? alphabet[rng() % 4] : c;
+    }
+    tokens->index(s.data(), n);
+    auto want = words_of(s, n);
+    ASSERT_EQ(tokens->count(), want.size());
+    for (std::size_t w = 0; w < want.size(); ++w) {
+      ASSERT_EQ(tokens->start(w), want[w].first);
+      ASSERT_EQ(tokens->end(w), want[w].second);
+    }
+    auto offset = static_cast<std::uint32_t>(rng() % (n + 1));
+    EXPECT_EQ(tokens->line_feeds(offset), std::count(s.begin(), s.begin() + offset, '\n'));
+  }
+}
+
+TEST(TokensTest, BothMaskPathsAgree) {
+  std::mt19937 rng(9);
+  std::string s(64, ' ');
+  for (int i = 0; i < 20000; ++i) {
+    for (char& c : s)
+      c = static_cast<char>(rng() % 4 == 0 ? "\t\n\v\f\r "[rng() % 6] : rng());
+    std::uint64_t space[2];
+    std::uint64_t newline[2];
+    Tokens::masks_portable(s.data(), &space[0], &newline[0]);
+    Tokens::masks_sse2(s.data(), &space[1], &newline[1]);
+    ASSERT_EQ(space[0], space[1]);
+    ASSERT_EQ(newline[0], newline[1]);
+  }
+}
+
+}  // namespace
