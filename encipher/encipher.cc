@@ -1,5 +1,6 @@
 #include "encipher/encipher.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -8,13 +9,14 @@
 #include "common/cpu.h"
 
 #if defined(__x86_64__)
-#include <tmmintrin.h>
+#include <immintrin.h>
+// The instructions of the AVX-512 paths, which run only where
+// have_avx512() says the CPU has them.
+#define FILTERS_AVX512 \
+  gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")
 #endif
 
 namespace {
-
-// clean() may write this far past the end of the text.
-constexpr std::size_t kSlack = 16;
 
 // Columns up to this length are poured by unrolled code.
 constexpr std::size_t kShortColumns = 15;
@@ -23,9 +25,8 @@ char upper(unsigned char c) {
   return static_cast<char>(static_cast<unsigned>(c - 'a') < 26U ? c - 32 : c);
 }
 
-// Copies the text of `line` to `text` (which has kSlack bytes to spare):
-// up to the first zero byte, without blanks, with a-z upper-cased.
-// Returns its length. `from` bytes have been done already, giving `n`.
+// clean_portable() from byte `from` of the line on, `n` bytes of text
+// having been written.
 std::size_t clean_rest(std::string_view line, char* text, std::size_t from, std::size_t n) {
   for (std::size_t i = from; i < line.size(); ++i) {
     auto c = static_cast<unsigned char>(line[i]);
@@ -58,53 +59,215 @@ struct PackTable {
 };
 constexpr PackTable kPack;
 
-// Sixteen bytes at a time, without a branch on where the blanks fall:
-// upper-case all, then pack each half's non-blanks with one shuffle.
-[[gnu::target("ssse3,popcnt")]] std::size_t clean_ssse3(std::string_view line, char* text) {
-  const char* p = line.data();
-  const __m128i blank = _mm_set1_epi8(' ');
-  const __m128i zero = _mm_setzero_si128();
+// Sixteen bytes of the line, of which the first `size` count: upper-cased
+// and packed without blanks to text + n; returns the new n, or sets
+// *stop when a zero byte ended the text here.
+[[gnu::target("ssse3,popcnt")]] inline std::size_t clean_block_ssse3(__m128i v, unsigned size,
+                                                                     char* text, std::size_t n,
+                                                                     bool* stop) {
   const __m128i shift = _mm_set1_epi8(static_cast<char>(128 - 'a'));
   const __m128i past_z = _mm_set1_epi8(static_cast<char>(-128 + 26));
   const __m128i case_bit = _mm_set1_epi8(0x20);
-  std::size_t n = 0;
-  std::size_t i = 0;
-  for (; i + 16 <= line.size(); i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) != 0)
-      break;  // the text ends in this block
-    // a-z become the 26 smallest signed bytes once shifted.
-    __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, shift), past_z);
-    __m128i up = _mm_sub_epi8(v, _mm_and_si128(lower, case_bit));
-    auto keep = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
-    unsigned low = keep & 0xFF;
-    unsigned high = (keep >> 8) & 0xFF;
-    // The high half's indices count from 8; cleared bytes stay cleared.
-    std::uint64_t high_control = kPack.control[high] + 0x0808080808080808;
-    __m128i control = _mm_set_epi64x(static_cast<long long>(high_control),
-                                     static_cast<long long>(kPack.control[low]));
-    __m128i packed = _mm_shuffle_epi8(up, control);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), packed);
-    n += static_cast<std::size_t>(std::popcount(low));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), _mm_srli_si128(packed, 8));
-    n += static_cast<std::size_t>(std::popcount(high));
-  }
-  return clean_rest(line, text, i, n);
+  auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+  zeros |= 1U << size;  // the end of the bytes that count, as if a zero
+  unsigned first_zero = static_cast<unsigned>(std::countr_zero(zeros));
+  *stop = first_zero < 16;
+  unsigned valid = (1U << first_zero) - 1;
+  // a-z become the 26 smallest signed bytes once shifted.
+  __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, shift), past_z);
+  __m128i up = _mm_sub_epi8(v, _mm_and_si128(lower, case_bit));
+  auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+  unsigned keep = ~blanks & valid;
+  unsigned low = keep & 0xFF;
+  unsigned high = (keep >> 8) & 0xFF;
+  // The high half's indices count from 8; cleared bytes stay cleared.
+  std::uint64_t high_control = kPack.control[high] + 0x0808080808080808;
+  __m128i control = _mm_set_epi64x(static_cast<long long>(high_control),
+                                   static_cast<long long>(kPack.control[low]));
+  __m128i packed = _mm_shuffle_epi8(up, control);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), packed);
+  n += static_cast<std::size_t>(std::popcount(low));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), _mm_srli_si128(packed, 8));
+  return n + static_cast<std::size_t>(std::popcount(high));
+}
+#endif
+
+}  // namespace
+
+std::size_t clean_portable(std::string_view line, char* text) {
+  return clean_rest(line, text, 0, 0);
 }
 
-bool has_ssse3() {
+#if defined(__x86_64__)
+bool have_ssse3() {
   static const bool yes = cpu_has_ssse3();
   return yes;
 }
-#endif
+
+bool have_avx512() {
+  static const bool yes = cpu_has_avx512_vbmi2();
+  return yes;
+}
+
+// Sixteen bytes at a time, without a branch on where the blanks fall:
+// upper-case all, then pack each half's non-blanks with one shuffle. The
+// last few bytes go through a zero-padded copy, as one more block.
+[[gnu::target("ssse3,popcnt")]] std::size_t clean_ssse3(std::string_view line, char* text) {
+  const char* p = line.data();
+  std::size_t n = 0;
+  std::size_t i = 0;
+  bool stop = false;
+  for (; i + 16 <= line.size(); i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    n = clean_block_ssse3(v, 16, text, n, &stop);
+    if (stop)
+      return n;
+  }
+  if (i < line.size()) {
+    alignas(16) char tail[16] = {};
+    std::memcpy(tail, p + i, line.size() - i);
+    __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+    n = clean_block_ssse3(v, static_cast<unsigned>(line.size() - i), text, n, &stop);
+  }
+  return n;
+}
+
+// Sixty-four bytes at a time: masked loads need no tail copy, and VBMI2
+// packs the kept bytes with one compress.
+[[FILTERS_AVX512]] std::size_t clean_avx512(std::string_view line, char* text) {
+  const __m512i blank = _mm512_set1_epi8(' ');
+  const __m512i a = _mm512_set1_epi8('a');
+  const __m512i letters = _mm512_set1_epi8(25);
+  const __m512i case_bit = _mm512_set1_epi8(0x20);
+  const char* p = line.data();
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < line.size(); i += 64) {
+    std::size_t size = std::min<std::size_t>(64, line.size() - i);
+    __mmask64 valid = _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(size));
+    __m512i v = _mm512_maskz_loadu_epi8(valid, p + i);
+    std::uint64_t zeros = _mm512_mask_cmpeq_epi8_mask(valid, v, _mm512_setzero_si512());
+    if (zeros != 0)
+      valid = _blsmsk_u64(zeros) >> 1;  // the bytes before the first zero
+    __mmask64 lower = _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, a), letters);
+    __m512i up = _mm512_mask_sub_epi8(v, lower, v, case_bit);
+    __mmask64 keep = _mm512_mask_cmpneq_epi8_mask(valid, v, blank);
+    _mm512_storeu_si512(text + n, _mm512_maskz_compress_epi8(keep, up));
+    n += static_cast<std::size_t>(_mm_popcnt_u64(keep));
+    if (zeros != 0)
+      break;
+  }
+  return n;
+}
 
 std::size_t clean(std::string_view line, char* text) {
-#if defined(__x86_64__)
-  if (has_ssse3())
+  if (have_avx512())
+    return clean_avx512(line, text);
+  if (have_ssse3())
     return clean_ssse3(line, text);
-#endif
-  return clean_rest(line, text, 0, 0);
+  return clean_portable(line, text);
 }
+#else
+bool have_ssse3() { return false; }
+bool have_avx512() { return false; }
+std::size_t clean_ssse3(std::string_view line, char* text) { return clean_portable(line, text); }
+std::size_t clean_avx512(std::string_view line, char* text) { return clean_portable(line, text); }
+std::size_t clean(std::string_view line, char* text) { return clean_portable(line, text); }
+#endif
+
+void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from, std::size_t to,
+               char* out) {
+  std::size_t q = n / k;
+  std::size_t m = n % k;
+  std::size_t r = from / k;
+  std::size_t j = from % k;
+  const char* src = text + j * q + std::min(j, m) + r;
+  for (std::size_t p = from; p < to; ++p) {
+    *out++ = *src;
+    // Column j + 1 starts q (+ 1 while the columns are long) further on.
+    src += q + (j < m);
+    if (++j == k) {
+      j = 0;
+      src = text + ++r;
+    }
+  }
+}
+
+void transpose_short_portable(const char* text, std::size_t n, std::size_t k, char* out) {
+  std::size_t q = n / k;
+  std::size_t m = n % k;
+  for (std::size_t j = 0; j < k; ++j) {
+    char* dst = out + j;
+    for (std::size_t r = q + (j < m); r > 0; --r, dst += k)
+      *dst = *text++;
+  }
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// The source indices of output positions p (16-bit lanes), as bytes.
+[[FILTERS_AVX512, gnu::always_inline]] inline __m256i source_indices(__m512i p, __m512i inverse,
+                                                                     __m512i columns, __m512i rows,
+                                                                     __m512i longer) {
+  __m512i r = _mm512_mulhi_epu16(p, inverse);
+  __m512i j = _mm512_sub_epi16(p, _mm512_mullo_epi16(r, columns));
+  __m512i s = _mm512_add_epi16(_mm512_mullo_epi16(j, rows), _mm512_min_epu16(j, longer));
+  return _mm512_cvtepi16_epi8(_mm512_add_epi16(s, r));
+}
+
+}  // namespace
+
+// Up to 256 bytes, 64 output bytes at a time: each output byte's source
+// index, j q + min(j, m) + r for p = r k + j, is computed in 16-bit lanes
+// (r = p / k by one multiply: p * ceil(2^16 / k) >> 16 is exact for
+// p, k < 256, as its error stays below p / 2^16 < 1 / 256 < 1 / k), and
+// the bytes are fetched from the text, held in four registers, by two
+// two-register permutes and a blend on the index's top bit.
+[[FILTERS_AVX512]] void transpose_short_avx512(const char* text, std::size_t n, std::size_t k,
+                                               char* out) {
+  auto q = static_cast<short>(n / k);
+  auto m = static_cast<short>(n % k);
+  __m512i t0 = _mm512_loadu_si512(text);
+  __m512i t1 = _mm512_loadu_si512(text + 64);
+  __m512i t2 = _mm512_loadu_si512(text + 128);
+  __m512i t3 = _mm512_loadu_si512(text + 192);
+  const __m512i inverse = _mm512_set1_epi16(static_cast<short>((65536 + k - 1) / k));
+  const __m512i columns = _mm512_set1_epi16(static_cast<short>(k));
+  const __m512i rows = _mm512_set1_epi16(q);
+  const __m512i longer = _mm512_set1_epi16(m);
+  const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17,
+                                         16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m512i half = _mm512_set1_epi16(32);
+  for (std::size_t base = 0; base < n; base += 64) {
+    __m512i p = _mm512_add_epi16(lanes, _mm512_set1_epi16(static_cast<short>(base)));
+    __m256i first = source_indices(p, inverse, columns, rows, longer);
+    __m256i second = source_indices(_mm512_add_epi16(p, half), inverse, columns, rows, longer);
+    __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1);
+    __m512i low = _mm512_permutex2var_epi8(t0, index, t1);
+    __m512i high = _mm512_permutex2var_epi8(t2, index, t3);
+    __m512i bytes = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+    std::size_t size = std::min<std::size_t>(64, n - base);
+    _mm512_mask_storeu_epi8(out + base, _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(size)),
+                            bytes);
+  }
+}
+
+void transpose_short(const char* text, std::size_t n, std::size_t k, char* out) {
+  if (have_avx512())
+    transpose_short_avx512(text, n, k, out);
+  else
+    transpose_short_portable(text, n, k, out);
+}
+#else
+void transpose_short_avx512(const char* text, std::size_t n, std::size_t k, char* out) {
+  transpose_short_portable(text, n, k, out);
+}
+void transpose_short(const char* text, std::size_t n, std::size_t k, char* out) {
+  transpose_short_portable(text, n, k, out);
+}
+#endif
+
+namespace {
 
 // Pours the text into k columns of q or q + 1 rows (q + 1 for the first
 // m), writing `Rows` = q + 1 cells in every column: a column of q writes
@@ -129,7 +292,7 @@ void pour_short(std::size_t q, const char* src, char* grid, std::size_t k, std::
 
 std::size_t encipher(std::string_view line, std::int32_t key, char* out) {
   // The text, then room for a grid of up to twice its size.
-  std::size_t room = 3 * line.size() + 2 * kSlack;
+  std::size_t room = 3 * line.size() + 2 * kCleanSlack;
   char small[3 * 4096];
   std::unique_ptr<char[]> large;
   char* text = small;
@@ -142,8 +305,12 @@ std::size_t encipher(std::string_view line, std::int32_t key, char* out) {
   // With at least as many columns as characters the grid is a single row
   // and the order stays; the sum of key and length never matters.
   auto k = static_cast<std::size_t>(key < 1 ? 1 : key);
-  if (k >= n) {
+  if (k >= n || k == 1) {
     std::memcpy(out, text, n);
+    return n;
+  }
+  if (n <= kShortText && have_avx512()) {
+    transpose_short_avx512(text, n, k, out);
     return n;
   }
 
@@ -155,17 +322,12 @@ std::size_t encipher(std::string_view line, std::int32_t key, char* out) {
   if (q <= kShortColumns) {
     // Short columns, as most are: poured whole into a grid with room for
     // a spare row, then copied out.
-    char* grid = text + n + kSlack;
+    char* grid = text + n + kCleanSlack;
     pour_short(q, text, grid, k, m, std::make_index_sequence<kShortColumns>());
     std::memcpy(out, grid, n);
     return n;
   }
-  const char* src = text;
-  for (std::size_t j = 0; j < k; ++j) {
-    char* dst = out + j;
-    for (std::size_t r = q + (j < m); r > 0; --r, dst += k)
-      *dst = *src++;
-  }
+  transpose_short_portable(text, n, k, out);
   return n;
 }
 

@@ -7,11 +7,40 @@
 #include <string>
 #include <string_view>
 
+// The text of a line: up to its first zero byte, every blank dropped, a-z
+// upper-cased; no other byte changes. clean() writes it to `text`, which
+// has room for line.size() + kCleanSlack bytes, and returns its length.
+// The paths are all callable, for the tests; clean() takes the fastest
+// that the CPU has.
+constexpr std::size_t kCleanSlack = 64;
+std::size_t clean(std::string_view line, char* text);
+std::size_t clean_portable(std::string_view line, char* text);
+std::size_t clean_ssse3(std::string_view line, char* text);
+std::size_t clean_avx512(std::string_view line, char* text);
+
+// Output positions [from, to) of the transposition of the n-byte text
+// over k columns (1 <= k < n): the text fills the columns top to bottom,
+// left to right, columns 0..m-1 taking q + 1 characters and the rest q
+// (q = n / k, m = n % k), and is read back row by row. Position
+// r * k + j holds text character j * q + min(j, m) + r.
+void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from, std::size_t to,
+               char* out);
+
+// The same for all n positions of a short text (n <= kShortText), with
+// the text in a buffer with kCleanSlack bytes to spare; by the fastest
+// path the CPU has. The paths are callable, for the tests.
+constexpr std::size_t kShortText = 256;
+void transpose_short(const char* text, std::size_t n, std::size_t k, char* out);
+void transpose_short_portable(const char* text, std::size_t n, std::size_t k, char* out);
+void transpose_short_avx512(const char* text, std::size_t n, std::size_t k, char* out);
+
+// Which paths this CPU can take.
+bool have_ssse3();
+bool have_avx512();
+
 // Enciphers `line` (a text line without its line feed) over `key` columns
 // (key >= 1) into `out`, which has room for line.size() bytes, and returns
-// the number of bytes written. The text is the line up to its first zero
-// byte with every blank dropped and a-z upper-cased; it is poured into the
-// columns top to bottom, left to right, and read back row by row.
+// the number of bytes written.
 std::size_t encipher(std::string_view line, std::int32_t key, char* out);
 
 // The same, as a string.

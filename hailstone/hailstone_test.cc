@@ -63,8 +63,12 @@ TEST(HailstoneTest, SameAnswersAsTheScan) {
     auto x = static_cast<std::int64_t>(1 + rng() % static_cast<std::uint64_t>(limit));
     auto y = static_cast<std::int64_t>(1 + rng() % static_cast<std::uint64_t>(limit));
     if (i % 4 == 0)
-      for (int s = static_cast<int>(rng() % 20); s > 0; --s)
-        y = step(y == 1 ? x : y);
+      for (int s = static_cast<int>(rng() % 20); s > 0; --s) {
+        y = y == 1 ? x : y;
+        if (y % 2 != 0 && y > (INT64_MAX - 1) / 3)
+          break;
+        y = step(y);
+      }
     if (path_length(x) < 0 || path_length(y) < 0)
       continue;
     ASSERT_EQ(meet(x, y), scan(x, y)) << x << " " << y;

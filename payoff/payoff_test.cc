@@ -114,7 +114,7 @@ TEST(PayoffTest, PlainRatesSameVerdictsAsThePlainRule) {
       scale *= 10;
     int width = 1 + static_cast<int>(rng() % 63);
     std::int64_t difference =
-        static_cast<std::int64_t>((std::uint64_t{1} << (width - 1)) | (rng() >> (65 - width)));
+        static_cast<std::int64_t>((std::uint64_t{1} << (width - 1)) | (rng() >> (64 - width) >> 1));
     std::int64_t years =
         i % 2 == 0 ? month_edges[rng() % 10] : static_cast<std::int64_t>(rng() % 100);
     auto months = static_cast<std::uint64_t>(years) * 12;
