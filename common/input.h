@@ -69,6 +69,10 @@ class Input {
     } while (cur_ == end_ && refill());
   }
 
+  // Makes bytes available at next() if there are none, reading more:
+  // false at the end of the input (or a read error).
+  bool more() { return cur_ != end_ || refill(); }
+
   // The bytes read but not yet taken, for scanners that look ahead within
   // the buffer; they take what they use with skip_to(). What they take
   // must not hold a line feed.

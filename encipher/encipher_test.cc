@@ -71,6 +71,78 @@ TEST(EncipherTest, FollowsTheGridRuleForAllShapes) {
   }
 }
 
+// Every cleaning path against the portable one, on lines of every length
+// around the vector widths, with blanks, zero bytes and all byte values.
+TEST(EncipherTest, CleaningPathsAgree) {
+  std::mt19937 rng(11);
+  for (int i = 0; i < 20000; ++i) {
+    std::string line(rng() % 300, ' ');
+    for (char& c : line) {
+      unsigned pick = rng() % 16;
+      c = pick < 4    ? ' '
+          : pick < 12 ? static_cast<char>('a' + rng() % 26)
+                      : static_cast<char>(rng());
+    }
+    if (rng() % 8 == 0 && !line.empty())
+      line[rng() % line.size()] = '\0';
+    std::string want(line.size() + kCleanSlack, '?');
+    want.resize(clean_portable(line, want.data()));
+    std::string got(line.size() + kCleanSlack, '?');
+    if (have_ssse3()) {
+      got.resize(clean_ssse3(line, got.data()));
+      ASSERT_EQ(got, want) << "ssse3, length " << line.size();
+    }
+    got.assign(line.size() + kCleanSlack, '?');
+    if (have_avx512()) {
+      got.resize(clean_avx512(line, got.data()));
+      ASSERT_EQ(got, want) << "avx512, length " << line.size();
+    }
+  }
+}
+
+// The grid rule, position by position, for every path: short texts of
+// every length and key, and pieces of longer ones.
+TEST(EncipherTest, TranspositionPathsFollowTheGridRule) {
+  std::mt19937 rng(13);
+  auto expect_rule = [](const std::string& text, std::size_t k, std::size_t from,
+                        const std::string& got, const char* path) {
+    std::size_t n = text.size();
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      std::size_t p = from + i;
+      std::size_t j = p % k;
+      std::size_t source = j * (n / k) + std::min(j, n % k) + p / k;
+      ASSERT_EQ(got[i], text[source]) << path << " n " << n << " k " << k << " p " << p;
+    }
+  };
+  std::string buffer(kShortText + kCleanSlack, ' ');
+  for (std::size_t n = 3; n <= kShortText; ++n) {
+    for (char& c : buffer)
+      c = static_cast<char>(rng());
+    std::string text = buffer.substr(0, n);
+    for (std::size_t k = 2; k < n; ++k) {
+      std::string got(n, '?');
+      transpose_short_portable(buffer.data(), n, k, got.data());
+      expect_rule(text, k, 0, got, "portable");
+      if (have_avx512()) {
+        got.assign(n, '?');
+        transpose_short_avx512(buffer.data(), n, k, got.data());
+        expect_rule(text, k, 0, got, "avx512");
+      }
+    }
+  }
+  for (int i = 0; i < 3000; ++i) {
+    std::string text(1 + rng() % 5000, ' ');
+    for (char& c : text)
+      c = static_cast<char>(rng());
+    std::size_t k = 1 + rng() % text.size();
+    std::size_t from = rng() % text.size();
+    std::size_t to = from + rng() % (text.size() - from + 1);
+    std::string got(to - from, '?');
+    transpose(text.data(), text.size(), k, from, to, got.data());
+    expect_rule(text, k, from, got, "range");
+  }
+}
+
 TEST(EncipherTest, LongLinesHaveNoLengthLimit) {
   std::string line(100000, 'a');
   for (std::size_t i = 0; i < line.size(); ++i)

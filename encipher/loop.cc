@@ -1,13 +1,105 @@
 #include "encipher/loop.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "common/filter.h"
 #include "common/scan.h"
 #include "encipher/encipher.h"
 
+namespace {
+
+// Lines up to this long that lie whole in the input block are enciphered
+// straight from it; longer ones are streamed.
+constexpr std::size_t kInBlock = 4000;
+
+// The output of a long text goes out in pieces of this size.
+constexpr std::size_t kBand = 128 * 1024;
+
+// The cleaned text of a long line: one buffer, grown by realloc, which
+// moves large blocks by remapping pages rather than copying them. Only
+// the pages written count against memory, so a giant line costs about
+// its own size.
+class Text {
+ public:
+  Text() = default;
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+  ~Text() { std::free(data_); }
+
+  char* data() { return data_; }
+  // Room for `n` bytes; false if memory ran out (the buffer is kept).
+  bool reserve(std::size_t n) {
+    if (n <= capacity_)
+      return true;
+    std::size_t grown = std::max(n, capacity_ + capacity_ / 2);
+    void* p = std::realloc(data_, grown);
+    if (p == nullptr)
+      return false;
+    data_ = static_cast<char*>(p);
+    capacity_ = grown;
+    return true;
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t capacity_ = 0;
+};
+
+// Takes the rest of the line and its line feed from `in`, cleaning it
+// block by block into `text`; *n is its length. A last line without its
+// line feed counts as if it had one: a CR at the very end is dropped.
+// False if the text does not fit in memory.
+bool stream_line(Input& in, Text* text, std::size_t* n) {
+  *n = 0;
+  bool ended = false;  // a zero byte ended the text
+  char last = 0;
+  while (in.more()) {
+    const char* p = in.next();
+    const char* end = in.end();
+    const auto* nl =
+        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* stop = nl != nullptr ? nl : end;
+    auto size = static_cast<std::size_t>(stop - p);
+    if (!ended && size > 0) {
+      if (!text->reserve(*n + size + kCleanSlack))
+        return false;
+      *n += clean(std::string_view(p, size), text->data() + *n);
+      ended = std::memchr(p, 0, size) != nullptr;
+    }
+    if (size > 0)
+      last = stop[-1];
+    if (nl != nullptr) {
+      in.skip_to(nl + 1, 1);
+      return true;
+    }
+    in.skip_to(end);
+  }
+  if (last == '\r' && !ended)
+    --*n;
+  return true;
+}
+
+// The transposition of a long text, written in pieces.
+void write_long(Output& out, const char* text, std::size_t n, std::size_t k) {
+  if (k >= n || k == 1) {
+    out.write(std::string_view(text, n));
+  } else {
+    for (std::size_t from = 0; from < n; from += kBand) {
+      std::size_t to = std::min(n, from + kBand);
+      transpose(text, n, k, from, to, out.reserve(to - from));
+      out.commit(to - from);
+    }
+  }
+  out.put('\n');
+}
+
+}  // namespace
+
 std::string encipher_records(Input& in, Output& out) {
-  std::string spill;
+  Text text;
   while (!out.failed()) {
     std::int32_t key = 0;
     Scan s = scan_int32(in, &key);
@@ -23,12 +115,24 @@ std::string encipher_records(Input& in, Output& out) {
     // line feed that ends the key's line.
     if (in.get() == Input::kEnd || in.peek() == Input::kEnd)
       return bad_record(in.end_line(), "input ends before the text line");
-    std::string_view line;
-    in.take_line(&line, &spill);  // a last line may lack its line feed
-    char* to = out.reserve(line.size() + 1);
-    std::size_t n = encipher(line, key, to);
-    to[n] = '\n';
-    out.commit(n + 1);
+
+    // A line that lies whole in the block is enciphered from there.
+    const char* p = in.next();
+    auto avail = static_cast<std::size_t>(in.end() - p);
+    const auto* nl = static_cast<const char*>(std::memchr(p, '\n', std::min(avail, kInBlock + 1)));
+    if (nl != nullptr) {
+      std::string_view line(p, static_cast<std::size_t>(nl - p));
+      char* to = out.reserve(line.size() + 1);
+      std::size_t n = encipher(line, key, to);
+      to[n] = '\n';
+      out.commit(n + 1);
+      in.skip_to(nl + 1, 1);
+      continue;
+    }
+    std::size_t n = 0;
+    if (!stream_line(in, &text, &n))
+      return bad_record(in.line(), "the text line does not fit in memory");
+    write_long(out, text.data(), n, static_cast<std::size_t>(key));
   }
   return "";
 }

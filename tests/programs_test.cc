@@ -9,13 +9,35 @@
 
 namespace {
 
-TEST(ProgramsTest, LongLineAcrossBlocks) {
+// Lines longer than a block are streamed: cleaned block by block, then
+// written in pieces; for every kind of key, a zero byte in a later block,
+// and a last line without its line feed but with a CR.
+TEST(ProgramsTest, LongLinesAcrossBlocks) {
   std::string line(300000, ' ');
   for (std::size_t i = 0; i < line.size(); ++i)
     line[i] = static_cast<char>("abc de"[i % 6]);
-  Result r = run(program_path("encipher"), "17\n" + line + "\r\n0\n");
-  EXPECT_EQ(r.out, encipher(line, 17) + "\n");
-  EXPECT_EQ(r.status, 0);
+  for (std::int32_t key : {1, 2, 17, 1000, 200000, 250000, 2147483647}) {
+    std::string k = std::to_string(key);
+    Result r = run(program_path("encipher"), k + "\n" + line + "\r\n" + k + "\n" + line + "\r");
+    std::string want = encipher(line, key) + "\n";
+    EXPECT_EQ(r.out, want + want) << key;
+    EXPECT_EQ(r.status, 0);
+  }
+  std::string cut = line;
+  cut[200000] = '\0';
+  Result r = run(program_path("encipher"), "9\n" + cut + "\n0\n");
+  EXPECT_EQ(r.out, encipher(line.substr(0, 200000), 9) + "\n");
+}
+
+TEST(ProgramsTest, ALineBeyondMemoryIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+#endif
+  std::string input = "3\nhello world\n5\n" + std::string(96 << 20, 'a') + "\n0\n";
+  Result r = run(program_path("encipher"), input, nullptr, nullptr, std::size_t{64} << 20);
+  EXPECT_EQ(r.out, "HOREWLLODL\n");
+  EXPECT_EQ(r.err, "encipher: line 4: the text line does not fit in memory\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST(ProgramsTest, WriteErrorIsReported) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,10 +26,14 @@ int exit_status(int pid) {
 }
 
 // Starts `program` with its streams 0, 1, 2 on the given descriptors.
-int spawn(const std::string& program, int in, int out, int err) {
+int spawn(const std::string& program, int in, int out, int err, std::size_t memory_limit = 0) {
   int pid = fork();
   check(pid >= 0, "fork");
   if (pid == 0) {
+    if (memory_limit > 0) {
+      rlimit limit{memory_limit, memory_limit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
@@ -52,7 +57,7 @@ int open_or_die(const char* path, int flags) {
 std::string program_path(const std::string& name) { return std::string(BIN_DIR) + "/" + name; }
 
 Result run(const std::string& program, std::string_view input, const char* stdin_file,
-           const char* stdout_file) {
+           const char* stdout_file, std::size_t memory_limit) {
   signal(SIGPIPE, SIG_IGN);
   int in[2];
   int out[2];
@@ -60,7 +65,7 @@ Result run(const std::string& program, std::string_view input, const char* stdin
   check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
   int child_in = stdin_file ? open_or_die(stdin_file, O_RDONLY) : in[0];
   int child_out = stdout_file ? open_or_die(stdout_file, O_WRONLY) : out[1];
-  int pid = spawn(program, child_in, child_out, err[1]);
+  int pid = spawn(program, child_in, child_out, err[1], memory_limit);
   for (int fd : {in[0], out[1], err[1]})
     close(fd);
   if (stdin_file)
@@ -74,6 +79,10 @@ Result run(const std::string& program, std::string_view input, const char* stdin
     close(to_child);
     to_child = -1;
   }
+  // Writes to the child never block: it may be waiting for its output to
+  // be read before it reads more.
+  if (to_child >= 0)
+    fcntl(to_child, F_SETFL, fcntl(to_child, F_GETFL) | O_NONBLOCK);
   int from_out = out[0];
   int from_err = err[0];
   while (to_child >= 0 || from_out >= 0 || from_err >= 0) {
@@ -83,7 +92,7 @@ Result run(const std::string& program, std::string_view input, const char* stdin
       ssize_t w = write(to_child, input.data(), input.size());
       if (w > 0)
         input.remove_prefix(static_cast<std::size_t>(w));
-      if (w < 0 || input.empty()) {
+      if ((w < 0 && errno != EAGAIN) || input.empty()) {
         close(to_child);
         to_child = -1;
       }

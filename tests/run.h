@@ -16,9 +16,11 @@ struct Result {
 };
 
 // Feeds `input` to the program and collects what it writes. With
-// `stdin_file` or `stdout_file` that file is opened in place of the pipe.
+// `stdin_file` or `stdout_file` that file is opened in place of the pipe;
+// with `memory_limit` the program's address space is limited to so many
+// bytes.
 Result run(const std::string& program, std::string_view input, const char* stdin_file = nullptr,
-           const char* stdout_file = nullptr);
+           const char* stdout_file = nullptr, std::size_t memory_limit = 0);
 
 // A child with pipes on all three streams, driven step by step.
 class Child {
