@@ -205,6 +205,16 @@ void transpose_short_portable(const char* text, std::size_t n, std::size_t k, ch
 #if defined(__x86_64__)
 namespace {
 
+// ceil(2^16 / k) for 2 <= k < 256, the multiplier that divides by k.
+struct Inverses {
+  std::uint16_t of[256];
+  constexpr Inverses() : of() {
+    for (unsigned k = 2; k < 256; ++k)
+      of[k] = static_cast<std::uint16_t>((65536 + k - 1) / k);
+  }
+};
+constexpr Inverses kInverses;
+
 // The source indices of output positions p (16-bit lanes), as bytes.
 [[FILTERS_AVX512, gnu::always_inline]] inline __m256i source_indices(__m512i p, __m512i inverse,
                                                                      __m512i columns, __m512i rows,
@@ -231,7 +241,7 @@ namespace {
   __m512i t1 = _mm512_loadu_si512(text + 64);
   __m512i t2 = _mm512_loadu_si512(text + 128);
   __m512i t3 = _mm512_loadu_si512(text + 192);
-  const __m512i inverse = _mm512_set1_epi16(static_cast<short>((65536 + k - 1) / k));
+  const __m512i inverse = _mm512_set1_epi16(static_cast<short>(kInverses.of[k]));
   const __m512i columns = _mm512_set1_epi16(static_cast<short>(k));
   const __m512i rows = _mm512_set1_epi16(q);
   const __m512i longer = _mm512_set1_epi16(m);
@@ -264,6 +274,103 @@ void transpose_short_avx512(const char* text, std::size_t n, std::size_t k, char
 }
 void transpose_short(const char* text, std::size_t n, std::size_t k, char* out) {
   transpose_short_portable(text, n, k, out);
+}
+#endif
+
+#if defined(__x86_64__)
+namespace {
+
+// For texts of n <= 16 bytes over k columns (2 <= k < n): the byte
+// shuffle that transposes them, by the grid rule.
+struct ShortGrids {
+  std::uint8_t source[17][16][16];
+  constexpr ShortGrids() : source() {
+    // k = 0 stands for the keys that keep the order: 1, and n or more.
+    for (std::size_t n = 0; n <= 16; ++n)
+      for (std::size_t p = 0; p < 16; ++p)
+        source[n][0][p] = static_cast<std::uint8_t>(p);
+    for (std::size_t n = 3; n <= 16; ++n)
+      for (std::size_t k = 2; k < n; ++k)
+        for (std::size_t p = 0; p < n; ++p) {
+          std::size_t j = p % k;
+          source[n][k][p] = static_cast<std::uint8_t>(j * (n / k) + std::min(j, n % k) + p / k);
+        }
+  }
+};
+constexpr ShortGrids kShortGrids;
+
+}  // namespace
+
+[[gnu::target("ssse3,popcnt")]] std::size_t encipher_short_ssse3(const char* line, std::size_t size,
+                                                                 std::size_t key, char* out) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+  alignas(16) char text[32];
+  bool stop = false;
+  std::size_t n = clean_block_ssse3(v, static_cast<unsigned>(size), text, 0, &stop);
+  __m128i packed = _mm_load_si128(reinterpret_cast<const __m128i*>(text));
+  // Always shuffled, by the identity when the order stays: whether it
+  // stays follows no pattern, and a branch on it would be guessed wrong.
+  std::size_t k = key > 1 && key < n ? key : 0;
+  __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShortGrids.source[n][k]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(packed, order));
+  return n;
+}
+
+[[FILTERS_AVX512]] std::size_t encipher_short_avx512(const char* line, std::size_t size,
+                                                     std::size_t key, char* out) {
+  __mmask64 valid = _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(size));
+  __m512i v = _mm512_maskz_loadu_epi8(valid, line);
+  std::uint64_t zeros = _mm512_mask_cmpeq_epi8_mask(valid, v, _mm512_setzero_si512());
+  if (zeros != 0)
+    valid = _blsmsk_u64(zeros) >> 1;  // the bytes before the first zero
+  __mmask64 lower =
+      _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('a')), _mm512_set1_epi8(25));
+  __m512i up = _mm512_mask_sub_epi8(v, lower, v, _mm512_set1_epi8(0x20));
+  __mmask64 keep = _mm512_mask_cmpneq_epi8_mask(valid, v, _mm512_set1_epi8(' '));
+  __m512i text = _mm512_maskz_compress_epi8(keep, up);
+  auto n = static_cast<std::size_t>(_mm_popcnt_u64(keep));
+  // Always permuted, the order kept by 64 columns (one row: q = 0, m = n,
+  // each byte its own source) when the key keeps it: whether it does
+  // follows no pattern, and a branch on it would be guessed wrong.
+  std::size_t k = key > 1 && key < n ? key : 64;
+  const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17,
+                                         16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  std::size_t inverse_k = kInverses.of[k];
+  std::size_t q = (n * inverse_k) >> 16;  // n / k, exactly (see source_indices)
+  const __m512i inverse = _mm512_set1_epi16(static_cast<short>(inverse_k));
+  const __m512i columns = _mm512_set1_epi16(static_cast<short>(k));
+  const __m512i rows = _mm512_set1_epi16(static_cast<short>(q));
+  const __m512i longer = _mm512_set1_epi16(static_cast<short>(n - q * k));
+  __m256i first = source_indices(lanes, inverse, columns, rows, longer);
+  __m256i second = source_indices(_mm512_add_epi16(lanes, _mm512_set1_epi16(32)), inverse, columns,
+                                  rows, longer);
+  __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1);
+  text = _mm512_permutexvar_epi8(index, text);
+  _mm512_mask_storeu_epi8(out, _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(n)), text);
+  return n;
+}
+
+std::size_t short_line_limit() {
+  static const std::size_t limit = have_avx512() ? 64 : have_ssse3() ? 16 : 0;
+  return limit;
+}
+
+ShortPath short_path() { return have_avx512() ? encipher_short_avx512 : encipher_short_ssse3; }
+
+std::size_t encipher_short(const char* line, std::size_t size, std::size_t key, char* out) {
+  return short_path()(line, size, key, out);
+}
+#else
+ShortPath short_path() { return encipher_short; }
+std::size_t short_line_limit() { return 0; }
+std::size_t encipher_short(const char* line, std::size_t size, std::size_t key, char* out) {
+  return encipher(std::string_view(line, size), static_cast<std::int32_t>(key), out);
+}
+std::size_t encipher_short_ssse3(const char* line, std::size_t size, std::size_t key, char* out) {
+  return encipher_short(line, size, key, out);
+}
+std::size_t encipher_short_avx512(const char* line, std::size_t size, std::size_t key, char* out) {
+  return encipher_short(line, size, key, out);
 }
 #endif
 

@@ -34,6 +34,21 @@ void transpose_short(const char* text, std::size_t n, std::size_t k, char* out);
 void transpose_short_portable(const char* text, std::size_t n, std::size_t k, char* out);
 void transpose_short_avx512(const char* text, std::size_t n, std::size_t k, char* out);
 
+// Enciphers a line of at most kShortLine bytes lying at `line` in a
+// buffer that can be read 64 bytes on, over `key` (>= 1) columns, into
+// `out`, which has room for 64 bytes; returns the length written. Done
+// in vector registers, cleaning and transposition in one. The paths are
+// callable, for the tests: the SSSE3 one takes lines of up to 16 bytes.
+constexpr std::size_t kShortLine = 64;
+std::size_t encipher_short(const char* line, std::size_t size, std::size_t key, char* out);
+std::size_t encipher_short_ssse3(const char* line, std::size_t size, std::size_t key, char* out);
+std::size_t encipher_short_avx512(const char* line, std::size_t size, std::size_t key, char* out);
+// The longest line that encipher_short() takes on this CPU (0 if none),
+// and the path it takes, to be called directly.
+std::size_t short_line_limit();
+using ShortPath = std::size_t (*)(const char*, std::size_t, std::size_t, char*);
+ShortPath short_path();
+
 // Which paths this CPU can take.
 bool have_ssse3();
 bool have_avx512();

@@ -143,6 +143,30 @@ TEST(EncipherTest, TranspositionPathsFollowTheGridRule) {
   }
 }
 
+// The in-register paths for short lines against the general one.
+TEST(EncipherTest, ShortLinePathsAgree) {
+  std::mt19937 rng(17);
+  for (int i = 0; i < 100000; ++i) {
+    std::string buffer(kShortLine + 64, ' ');
+    for (char& c : buffer) {
+      unsigned pick = rng() % 16;
+      c = pick < 4 ? ' ' : pick < 14 ? static_cast<char>('a' + rng() % 26) : static_cast<char>(rng());
+    }
+    std::size_t size = rng() % (kShortLine + 1);
+    std::size_t key = 1 + rng() % 70;
+    std::string want = encipher(buffer.substr(0, size), static_cast<std::int32_t>(key));
+    char out[kShortLine + 64];
+    if (have_ssse3() && size <= 16) {
+      std::size_t n = encipher_short_ssse3(buffer.data(), size, key, out);
+      ASSERT_EQ(std::string(out, n), want) << "ssse3 " << size << " " << key;
+    }
+    if (have_avx512()) {
+      std::size_t n = encipher_short_avx512(buffer.data(), size, key, out);
+      ASSERT_EQ(std::string(out, n), want) << "avx512 " << size << " " << key;
+    }
+  }
+}
+
 TEST(EncipherTest, LongLinesHaveNoLengthLimit) {
   std::string line(100000, 'a');
   for (std::size_t i = 0; i < line.size(); ++i)

@@ -1,13 +1,19 @@
 #include "encipher/loop.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/digits.h"
 #include "common/filter.h"
 #include "common/scan.h"
 #include "encipher/encipher.h"
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -96,11 +102,87 @@ void write_long(Output& out, const char* text, std::size_t n, std::size_t k) {
   out.put('\n');
 }
 
+// The line feeds among the 64 bytes at p, bit i for byte i.
+std::uint64_t line_feeds(const char* p) {
+#if defined(__x86_64__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::uint64_t mask = 0;
+  for (unsigned i = 0; i < 64; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    mask |=
+        static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
+        << i;
+  }
+  return mask;
+#else
+  std::uint64_t mask = 0;
+  for (unsigned i = 0; i < 64; ++i)
+    mask |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+  return mask;
+#endif
+}
+
+// Records of the commonest shape, read straight from the buffer one after
+// another: a line of a key of up to 7 digits, and a text line short
+// enough for encipher_short(). Where each record ends is found from a
+// mask of the line feeds in the 64 bytes ahead, two bit scans a record,
+// so that finding the next record never waits for the reading of this
+// one. Returns where the first record of another shape starts, having
+// answered all before it; *ended when the key 0 came.
+const char* short_records(const char* p, const char* end, std::size_t limit, ShortPath path,
+                          Output& out, long long* lines, bool* ended) {
+  while (end - p >= 192) {
+    std::uint64_t feeds = line_feeds(p);
+    std::size_t at = 0;  // where the next record starts, from p
+    for (;;) {
+      std::uint64_t ahead = at < 64 ? feeds >> at : 0;
+      if (ahead == 0)
+        break;
+      std::size_t key_end = at + static_cast<std::size_t>(std::countr_zero(ahead));
+      std::uint64_t after = key_end + 1 < 64 ? feeds >> (key_end + 1) : 0;
+      if (after == 0)
+        break;
+      std::size_t text_end = key_end + 1 + static_cast<std::size_t>(std::countr_zero(after));
+      std::size_t digits = key_end - at;
+      std::size_t size = text_end - key_end - 1;
+      std::uint64_t word = digits::load8(p + at);
+      if (digits == 0 || digits > 7 || !digits::all_digits(word, static_cast<int>(digits)) ||
+          size > limit)
+        return p + at;
+      std::size_t key = digits::digits_value(word, static_cast<int>(digits));
+      if (key == 0) {
+        *ended = true;
+        return p + key_end;
+      }
+      char* to = out.reserve(kShortLine + 1);
+      std::size_t n = path(p + key_end + 1, size, key, to);
+      to[n] = '\n';
+      out.commit(n + 1);
+      *lines += 2;
+      at = text_end + 1;
+    }
+    if (at == 0)
+      break;  // no whole record in the 64 bytes ahead
+    p += at;
+  }
+  return p;
+}
+
 }  // namespace
 
 std::string encipher_records(Input& in, Output& out) {
   Text text;
+  std::size_t limit = short_line_limit();
+  ShortPath path = short_path();
   while (!out.failed()) {
+    if (limit > 0) {
+      long long lines = 0;
+      bool ended = false;
+      const char* p = short_records(in.next(), in.end(), limit, path, out, &lines, &ended);
+      in.skip_to(p, lines);
+      if (ended)
+        return "";
+    }
     std::int32_t key = 0;
     Scan s = scan_int32(in, &key);
     if (s == Scan::kEnd)

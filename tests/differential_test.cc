@@ -37,6 +37,32 @@ std::string spaces(std::mt19937& rng) {
   return pick(rng, {" ", " ", " ", "\n", "  \t", "\n\n ", "\v\f "});
 }
 
+// Runs of short records, as the loop reads them many at a time: lines
+// around the vector widths, keys of every digit count up to 8 (the longest
+// take the general path), blank lines and zero bytes now and then.
+TEST(DifferentialTest, EncipherShortRecords) {
+  std::mt19937 rng(2);
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyz   ABC019.,!\t\x80\xff";
+  std::string input;
+  for (int record = 0; record < 20000; ++record) {
+    unsigned digits = rng() % 16 == 0 ? 1 + rng() % 8 : 1;
+    std::uint64_t key = 1 + rng() % 9;
+    for (unsigned d = 1; d < digits; ++d)
+      key = key * 10 + rng() % 10;
+    if (key > 2000000000)
+      key = 7;
+    input += (rng() % 64 == 0 ? "\n \n" : "") + std::to_string(key) + "\n";
+    std::size_t length = rng() % 72;
+    for (std::size_t i = 0; i < length; ++i)
+      input += alphabet[rng() % alphabet.size()];
+    if (rng() % 64 == 0)
+      input += std::string(1, '\0') + "x";
+    input += '\n';
+  }
+  input += "0\n";
+  expect_same(baseline_encipher, encipher_records, input);
+}
+
 TEST(DifferentialTest, Encipher) {
   std::mt19937 rng(1);
   const std::string alphabet =
