@@ -8,7 +8,9 @@
 #ifndef COMMON_CPU_H_
 #define COMMON_CPU_H_
 
-#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+// glibc's header is C that g++ accepts but clang++ does not (_Bool), so
+// clang builds (the fuzzers) take the compiler's own probe.
+#if defined(__x86_64__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #define FILTERS_CPU_FEATURE(glibc_name, gcc_name) CPU_FEATURE_ACTIVE(glibc_name)
 #elif defined(__x86_64__)
