@@ -355,24 +355,33 @@ std::size_t short_line_limit() {
   return limit;
 }
 
-ShortPath short_path() { return have_avx512() ? encipher_short_avx512 : encipher_short_ssse3; }
+ShortPath short_path() {
+  return have_avx512()  ? encipher_short_avx512
+         : have_ssse3() ? encipher_short_ssse3
+                        : encipher_short_portable;
+}
 
 std::size_t encipher_short(const char* line, std::size_t size, std::size_t key, char* out) {
   return short_path()(line, size, key, out);
 }
 #else
-ShortPath short_path() { return encipher_short; }
+ShortPath short_path() { return encipher_short_portable; }
 std::size_t short_line_limit() { return 0; }
 std::size_t encipher_short(const char* line, std::size_t size, std::size_t key, char* out) {
-  return encipher(std::string_view(line, size), static_cast<std::int32_t>(key), out);
+  return encipher_short_portable(line, size, key, out);
 }
 std::size_t encipher_short_ssse3(const char* line, std::size_t size, std::size_t key, char* out) {
-  return encipher_short(line, size, key, out);
+  return encipher_short_portable(line, size, key, out);
 }
 std::size_t encipher_short_avx512(const char* line, std::size_t size, std::size_t key, char* out) {
-  return encipher_short(line, size, key, out);
+  return encipher_short_portable(line, size, key, out);
 }
 #endif
+
+std::size_t encipher_short_portable(const char* line, std::size_t size, std::size_t key,
+                                    char* out) {
+  return encipher(std::string_view(line, size), static_cast<std::int32_t>(key), out);
+}
 
 namespace {
 

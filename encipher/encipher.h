@@ -43,6 +43,7 @@ constexpr std::size_t kShortLine = 64;
 std::size_t encipher_short(const char* line, std::size_t size, std::size_t key, char* out);
 std::size_t encipher_short_ssse3(const char* line, std::size_t size, std::size_t key, char* out);
 std::size_t encipher_short_avx512(const char* line, std::size_t size, std::size_t key, char* out);
+std::size_t encipher_short_portable(const char* line, std::size_t size, std::size_t key, char* out);
 // The longest line that encipher_short() takes on this CPU (0 if none),
 // and the path it takes, to be called directly.
 std::size_t short_line_limit();

@@ -150,7 +150,9 @@ TEST(EncipherTest, ShortLinePathsAgree) {
     std::string buffer(kShortLine + 64, ' ');
     for (char& c : buffer) {
       unsigned pick = rng() % 16;
-      c = pick < 4 ? ' ' : pick < 14 ? static_cast<char>('a' + rng() % 26) : static_cast<char>(rng());
+      c = pick < 4    ? ' '
+          : pick < 14 ? static_cast<char>('a' + rng() % 26)
+                      : static_cast<char>(rng());
     }
     std::size_t size = rng() % (kShortLine + 1);
     std::size_t key = 1 + rng() % 70;

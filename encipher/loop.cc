@@ -90,7 +90,9 @@ bool stream_line(Input& in, Text* text, std::size_t* n) {
 
 // The transposition of a long text, written in pieces.
 void write_long(Output& out, const char* text, std::size_t n, std::size_t k) {
-  if (k >= n || k == 1) {
+  if (n == 0) {
+    // Nothing was cleaned, and `text` may be null: nothing to write.
+  } else if (k >= n || k == 1) {
     out.write(std::string_view(text, n));
   } else {
     for (std::size_t from = 0; from < n; from += kBand) {
@@ -123,47 +125,69 @@ std::uint64_t line_feeds(const char* p) {
 }
 
 // Records of the commonest shape, read straight from the buffer one after
-// another: a line of a key of up to 7 digits, and a text line short
-// enough for encipher_short(). Where each record ends is found from a
-// mask of the line feeds in the 64 bytes ahead, two bit scans a record,
-// so that finding the next record never waits for the reading of this
-// one. Returns where the first record of another shape starts, having
-// answered all before it; *ended when the key 0 came.
-const char* short_records(const char* p, const char* end, std::size_t limit, ShortPath path,
+// another: a line of a key of up to 7 digits, and a text line that ends
+// in the block. Where each record ends is found from a mask of the line
+// feeds in the 64 bytes ahead, two bit scans a record, so that finding
+// the next record never waits for the reading of this one; short lines
+// are enciphered in registers by `path`, longer ones by encipher().
+// Returns where the first record of another shape starts, having answered
+// all before it; *ended when the key 0 came.
+const char* block_records(const char* p, const char* end, std::size_t limit, ShortPath path,
                           Output& out, long long* lines, bool* ended) {
   while (end - p >= 192) {
     std::uint64_t feeds = line_feeds(p);
-    std::size_t at = 0;  // where the next record starts, from p
+    std::size_t at = 0;          // where the next record starts, from p
+    const char* next = nullptr;  // set when a long line ends the window
     for (;;) {
       std::uint64_t ahead = at < 64 ? feeds >> at : 0;
       if (ahead == 0)
         break;
       std::size_t key_end = at + static_cast<std::size_t>(std::countr_zero(ahead));
-      std::uint64_t after = key_end + 1 < 64 ? feeds >> (key_end + 1) : 0;
-      if (after == 0)
-        break;
-      std::size_t text_end = key_end + 1 + static_cast<std::size_t>(std::countr_zero(after));
       std::size_t digits = key_end - at;
-      std::size_t size = text_end - key_end - 1;
       std::uint64_t word = digits::load8(p + at);
-      if (digits == 0 || digits > 7 || !digits::all_digits(word, static_cast<int>(digits)) ||
-          size > limit)
+      if (digits == 0 || digits > 7 || !digits::all_digits(word, static_cast<int>(digits)))
         return p + at;
       std::size_t key = digits::digits_value(word, static_cast<int>(digits));
       if (key == 0) {
         *ended = true;
         return p + key_end;
       }
-      char* to = out.reserve(kShortLine + 1);
-      std::size_t n = path(p + key_end + 1, size, key, to);
+      const char* text = p + key_end + 1;
+      std::uint64_t after = key_end + 1 < 64 ? feeds >> (key_end + 1) : 0;
+      const char* nl = nullptr;
+      if (after != 0) {
+        std::size_t text_end = key_end + 1 + static_cast<std::size_t>(std::countr_zero(after));
+        if (text_end - key_end - 1 <= limit) {
+          char* to = out.reserve(kShortLine + 1);
+          std::size_t n = path(text, text_end - key_end - 1, key, to);
+          to[n] = '\n';
+          out.commit(n + 1);
+          *lines += 2;
+          at = text_end + 1;
+          continue;
+        }
+        nl = p + text_end;
+      } else {
+        nl = static_cast<const char*>(
+            std::memchr(text, '\n', std::min(kInBlock + 1, static_cast<std::size_t>(end - text))));
+        if (nl == nullptr)
+          return p + at;
+      }
+      std::string_view line(text, static_cast<std::size_t>(nl - text));
+      char* to = out.reserve(line.size() + 1);
+      std::size_t n = encipher(line, static_cast<std::int32_t>(key), to);
       to[n] = '\n';
       out.commit(n + 1);
       *lines += 2;
-      at = text_end + 1;
+      next = nl + 1;
+      break;
     }
-    if (at == 0)
-      break;  // no whole record in the 64 bytes ahead
-    p += at;
+    if (next != nullptr)
+      p = next;
+    else if (at == 0)
+      break;  // no whole key line in the 64 bytes ahead
+    else
+      p += at;
   }
   return p;
 }
@@ -175,10 +199,10 @@ std::string encipher_records(Input& in, Output& out) {
   std::size_t limit = short_line_limit();
   ShortPath path = short_path();
   while (!out.failed()) {
-    if (limit > 0) {
+    {
       long long lines = 0;
       bool ended = false;
-      const char* p = short_records(in.next(), in.end(), limit, path, out, &lines, &ended);
+      const char* p = block_records(in.next(), in.end(), limit, path, out, &lines, &ended);
       in.skip_to(p, lines);
       if (ended)
         return "";

@@ -138,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"encipher", "\n \n+3 hello world\n007\n\n-0\n", "HOREWLLODL\n\n", ""},
                     Case{"encipher", "3hello world\n3   \n0\n", "EORLWLLOD\n\n", ""},
                     Case{"encipher", "3\nab\0cd\n0\n"s, "AB\n", ""},
+                    // longer than the stretch read in place: streamed, and empty
+                    Case{"encipher", "3\n" + std::string(5000, ' ') + "\n0\n", "\n", ""},
                     Case{"encipher", "2147483647\nhello world\n0\n", "HELLOWORLD\n", ""},
                     Case{"encipher", "", "", ""}, Case{"encipher", " \n\t\n", "", ""}));
 
