@@ -9,11 +9,12 @@ line. The program and its baseline run in turn; medians of the paired
 ratios are quoted, since absolute times on shared machines drift.
 
 Usage: bench/run.py [--build DIR] [--runs N] [--scale S] [--giant MB]
-                    [--only PROGRAM] [--check-memory]
+                    [--only PROGRAM] [--check-memory] [--start-up]
   --scale S         record counts times S (0.001 for a smoke run)
   --giant MB        size of the giant encipher line (default 100 x S)
   --check-memory    also run the programs on ten times the input and
                     report their peak memory there
+  --start-up        only the start-up case
 """
 import argparse
 import hashlib
@@ -103,6 +104,7 @@ def main():
     parser.add_argument("--giant", type=int, default=None)
     parser.add_argument("--only", default=None)
     parser.add_argument("--check-memory", action="store_true")
+    parser.add_argument("--start-up", action="store_true", help="only the start-up case")
     args = parser.parse_args()
     giant_mb = args.giant if args.giant is not None else max(1, int(100 * args.scale))
 
@@ -112,6 +114,8 @@ def main():
     workloads = [w for w in workloads if not w.endswith(".giant")]
     if args.only:
         workloads = [w for w in workloads if w.startswith(args.only + ".")]
+    if args.start_up:
+        workloads = []
 
     print("%-22s %8s %9s %9s %10s %9s %9s %8s" % (
         "workload", "size MB", "pipe s", "MB/s", "records/s", "vs base", "vs base",
@@ -135,7 +139,7 @@ def main():
         print("%-22s %8.1f %9.4f %9.1f %10.0f %8.1fx %8.1fx %8.1f" % (
             workload, size, t, size / t, records / t, ratio_pipe, ratio_null, peak / 1024))
 
-    if not args.only or args.only == "encipher":
+    if not args.start_up and (not args.only or args.only == "encipher"):
         path = os.path.join(data, "encipher.giant.in")
         size = os.path.getsize(path) / 1e6
         times, peaks = [], []
@@ -151,17 +155,22 @@ def main():
                   "encipher.giant", size, t, size / t, per_byte / ordinary, max(peaks),
                   max(peaks) / size))
 
-    print("\nstart-up: one-record runs in a row, each against its baseline (pipe)")
-    repeat = max(10, int(200 * min(1.0, args.scale * 10)))
+    print("\nstart-up: one-record runs, each in turn with its baseline's (pipe);"
+          " median run times")
+    repeat = max(20, int(500 * min(1.0, args.scale * 10)))
     for program in ONE_RECORD:
         if args.only and program != args.only:
             continue
         path = os.path.join(data, program + ".one")
         fast = os.path.join(args.build, program)
         slow = os.path.join(args.build, "bench", "baseline_" + program)
-        t, ratio, peak = paired(args.build, fast, slow, path, max(args.runs, 5), True, repeat)
-        print("%-22s %d runs: %7.1f us a run %8.2fx  peak %.1f MB" % (
-            program + ".one", repeat, t / repeat * 1e6, ratio, peak / 1024))
+        result = subprocess.run([os.path.join(args.build, "bench", "measure"), "--pipe",
+                                 "--runs", str(repeat), path, fast, slow],
+                                capture_output=True, text=True, check=True)
+        t, b, kib = result.stdout.split()
+        print("%-22s %d runs: %7.1f us a run, baseline %7.1f us %8.2fx  peak %.1f MB" % (
+            program + ".one", repeat, float(t) * 1e6, float(b) * 1e6, float(b) / float(t),
+            int(kib) / 1024))
 
     if args.check_memory:
         big = os.path.join(args.build, "bench-data", str(args.scale * 10))
