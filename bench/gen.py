@@ -23,19 +23,24 @@ WORDS = ("the of and to in is was he for it with as his on be at by had are "
          "used take three Attack dawn! hello, world.").split()
 
 
-def encipher(rng, records):
+def words_records(rng, records, lengths, keys):
+    """Lines of words cut to a length in `lengths`, keys in `keys`."""
     out = []
     for _ in range(records):
-        target = rng.randint(20, 200)
+        target = rng.randint(*lengths)
         words = []
         size = -1
         while size < target:
             w = rng.choice(WORDS)
             words.append(w)
             size += len(w) + 1
-        out.append("%d\n%s\n" % (rng.randint(1, 40), " ".join(words)[:target]))
+        out.append("%d\n%s\n" % (rng.randint(*keys), " ".join(words)[:target]))
     out.append("0\n")
     return "".join(out)
+
+
+def encipher(rng, records):
+    return words_records(rng, records, (20, 200), (1, 40))
 
 
 def payoff(rng, records):
@@ -58,18 +63,7 @@ def hailstone(rng, records):
 
 def encipher_long(rng, records):
     """Small keys, long lines: long columns."""
-    out = []
-    for _ in range(records):
-        target = rng.randint(300, 1900)
-        words = []
-        size = -1
-        while size < target:
-            w = rng.choice(WORDS)
-            words.append(w)
-            size += len(w) + 1
-        out.append("%d\n%s\n" % (rng.randint(1, 6), " ".join(words)[:target]))
-    out.append("0\n")
-    return "".join(out)
+    return words_records(rng, records, (300, 1900), (1, 6))
 
 
 def encipher_large_keys(rng, records):

@@ -188,7 +188,10 @@ TEST(ScanTest, MatchesScanfOnRandomNumbers) {
   for (int i = 0; i < 100000; ++i) {
     std::string sign = signs[rng() % 3];
     std::string follow = after[rng() % 8];
-    expect_int_like_scanf(sign + digits(1 + static_cast<int>(rng() % 21)) + follow);
+    std::string integer = sign;
+    integer += digits(1 + static_cast<int>(rng() % 21));
+    integer += follow;
+    expect_int_like_scanf(integer);
     std::string number = sign + digits(static_cast<int>(rng() % 12));
     if (rng() % 2 != 0)
       number += "." + digits(static_cast<int>(rng() % 12));
@@ -213,7 +216,9 @@ TEST(ScanTest, WordsAreWholeNumbersOrRefused) {
     std::string word(1 + rng() % 10, '0');
     for (char& c : word)
       c = alphabet[rng() % (alphabet.size() - 1)];
-    std::string buffer = word + " " + std::string(64, 'x');
+    std::string buffer = word;
+    buffer += ' ';
+    buffer.append(64, 'x');
     const char* p = buffer.data();
     const char* end = p + buffer.size();
     long long want_int = 0;

@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t kInBlock = 4000;
 
 // The output of a long text goes out in pieces of this size.
-constexpr std::size_t kBand = 128 * 1024;
+constexpr std::size_t kBand = std::size_t{128} * 1024;
 
 // The cleaned text of a long line: one buffer, grown by realloc, which
 // moves large blocks by remapping pages rather than copying them. Only

@@ -43,11 +43,11 @@ constexpr int kJump = 12;  // T-steps per jump
 constexpr std::uint64_t kJumpSize = std::uint64_t{1} << kJump;
 constexpr std::uint64_t kMaxOdd = (std::numeric_limits<std::int64_t>::max() - 1) / 3;
 
-constexpr std::uint64_t pow3(int n) { return n == 0 ? 1 : 3 * pow3(n - 1); }
+constexpr std::uint64_t power_of_3(int n) { return n == 0 ? 1 : 3 * power_of_3(n - 1); }
 
 // 1.5^K (v + 1) <= 2^62 for every v up to this.
 constexpr std::uint64_t kJumpLimit =
-    (std::uint64_t{1} << 62) / pow3(kJump) * (std::uint64_t{1} << kJump) - 1;
+    (std::uint64_t{1} << 62) / power_of_3(kJump) * (std::uint64_t{1} << kJump) - 1;
 
 struct Tables {
   // For b < 2^K: T^K(b) in the low 24 bits, the odd steps c above them.
@@ -58,8 +58,8 @@ struct Tables {
   std::array<std::uint64_t, kJump + 1> pow3{};
 
   constexpr Tables() {
-    for (int c = 0; c <= kJump; ++c)
-      pow3[static_cast<std::size_t>(c)] = ::pow3(c);
+    for (std::size_t c = 0; c < pow3.size(); ++c)
+      pow3[c] = power_of_3(static_cast<int>(c));
     for (std::uint64_t b = 0; b < kJumpSize; ++b) {
       std::uint64_t w = b;
       std::uint32_t c = 0;

@@ -40,8 +40,8 @@ struct Words {
   }
 };
 
-// A record by the full scanners: "" when it was read, else why not (with
-// an empty *why and *ended for a clean end of input).
+// A record by the full scanners: true when it was read; else false, with
+// why not in *why (empty for a clean end of the input).
 bool read_record(Input& in, Record* r, std::string* why) {
   static constexpr const char* kFields[] = {"amount", "payment", "term"};
   std::int64_t* fields[] = {&r->amount, &r->payment, &r->years};
@@ -71,6 +71,16 @@ void answer(Output& out, bool yes) {
   std::uint32_t word = (kYes & mask) | (kNo & ~mask);
   std::memcpy(out.reserve(4), &word, 4);
   out.commit(3 + static_cast<std::size_t>(yes));
+}
+
+// Reads one record by the full scanners and answers it. False when the
+// run ends there: *why says why, or is empty for a clean end.
+bool answer_record(Input& in, Output& out, std::string* why) {
+  Record r{};
+  if (!read_record(in, &r, why) || is_end_record(r.amount, r.payment, r.years, r.rate))
+    return false;
+  answer(out, paid_off(r.amount, r.payment, r.years, r.rate));
+  return true;
 }
 
 }  // namespace
@@ -117,11 +127,8 @@ std::string payoff_records(Input& in, Output& out) {
           move(words->start(i));
           std::uint64_t blocks = in.blocks();
           std::string why;
-          if (!read_record(in, &r, &why))
+          if (!answer_record(in, out, &why))
             return why;
-          if (is_end_record(r.amount, r.payment, r.years, r.rate))
-            return "";
-          answer(out, paid_off(r.amount, r.payment, r.years, r.rate));
           if (in.blocks() != blocks || in.next() != p + words->end(i + 3)) {
             done = 0;  // not four words: index again from where it ended
             break;
@@ -140,13 +147,9 @@ std::string payoff_records(Input& in, Output& out) {
       if (in.next() != p)
         continue;
     }
-    Record r{};
     std::string why;
-    if (!read_record(in, &r, &why))
+    if (!answer_record(in, out, &why))
       return why;
-    if (is_end_record(r.amount, r.payment, r.years, r.rate))
-      return "";
-    answer(out, paid_off(r.amount, r.payment, r.years, r.rate));
   }
   return "";
 }

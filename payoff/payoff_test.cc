@@ -87,13 +87,11 @@ TEST(PayoffTest, PlainRatesSameVerdictsAsThePlainRule) {
   auto check = [&](std::int64_t difference, std::int64_t years, std::uint64_t digits,
                    int decimals) {
     std::string text = std::to_string(digits);
-    if (decimals > 0) {
-      text.insert(0,
-                  static_cast<std::size_t>(decimals + 1) > text.size()
-                      ? static_cast<std::size_t>(decimals + 1) - text.size()
-                      : 0,
-                  '0');
-      text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+    auto places = static_cast<std::size_t>(decimals);
+    if (places > 0) {
+      if (places + 1 > text.size())
+        text.insert(0, places + 1 - text.size(), '0');
+      text.insert(text.size() - places, ".");
     }
     double rate = std::strtod(text.c_str(), nullptr);
     PlainRate plain{digits, decimals};

@@ -51,12 +51,15 @@ TEST(DifferentialTest, EncipherShortRecords) {
       key = key * 10 + rng() % 10;
     if (key > 2000000000)
       key = 7;
-    input += (rng() % 64 == 0 ? "\n \n" : "") + std::to_string(key) + "\n";
+    if (rng() % 64 == 0)
+      input += "\n \n";
+    input += std::to_string(key);
+    input += '\n';
     std::size_t length = rng() % 72;
     for (std::size_t i = 0; i < length; ++i)
       input += alphabet[rng() % alphabet.size()];
     if (rng() % 64 == 0)
-      input += std::string(1, '\0') + "x";
+      input.append(1, '\0').append("x");
     input += '\n';
   }
   input += "0\n";

@@ -17,8 +17,14 @@ TEST(ProgramsTest, LongLinesAcrossBlocks) {
   for (std::size_t i = 0; i < line.size(); ++i)
     line[i] = static_cast<char>("abc de"[i % 6]);
   for (std::int32_t key : {1, 2, 17, 1000, 200000, 250000, 2147483647}) {
-    std::string k = std::to_string(key);
-    Result r = run(program_path("encipher"), k + "\n" + line + "\r\n" + k + "\n" + line + "\r");
+    std::string input;
+    for (const char* end : {"\r\n", "\r"}) {
+      input += std::to_string(key);
+      input += '\n';
+      input += line;
+      input += end;
+    }
+    Result r = run(program_path("encipher"), input);
     std::string want = encipher(line, key) + "\n";
     EXPECT_EQ(r.out, want + want) << key;
     EXPECT_EQ(r.status, 0);
