@@ -180,6 +180,21 @@ void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from,
   std::size_t m = n % k;
   std::size_t r = from / k;
   std::size_t j = from % k;
+  constexpr std::size_t kFewColumns = 1024;
+  if (k <= kFewColumns) {
+    // Row by row, each byte from its column's start plus the row: no
+    // branch but the row's end, and the k column streams stay in cache.
+    std::size_t starts[kFewColumns];
+    for (std::size_t c = 0; c < k; ++c)
+      starts[c] = c * q + std::min(c, m);
+    for (std::size_t p = from; p < to; ++r, j = 0) {
+      std::size_t row_end = std::min(to, p + (k - j));
+      const char* row = text + r;
+      for (; p < row_end; ++p, ++j)
+        *out++ = row[starts[j]];
+    }
+    return;
+  }
   const char* src = text + j * q + std::min(j, m) + r;
   for (std::size_t p = from; p < to; ++p) {
     *out++ = *src;
