@@ -421,14 +421,14 @@ void pour_short(std::size_t q, const char* src, char* grid, std::size_t k, std::
 
 }  // namespace
 
-std::size_t encipher(std::string_view line, std::int32_t key, char* out) {
+std::size_t encipher(std::string_view line, std::int32_t key, char* out, std::size_t room) {
   // The text, then room for a grid of up to twice its size.
-  std::size_t room = 3 * line.size() + 2 * kCleanSlack;
+  std::size_t scratch = 3 * line.size() + 2 * kCleanSlack;
   char small[3 * 4096];
   std::unique_ptr<char[]> large;
   char* text = small;
-  if (room > sizeof small) {
-    large = std::make_unique<char[]>(room);
+  if (scratch > sizeof small) {
+    large = std::make_unique<char[]>(scratch);
     text = large.get();
   }
   std::size_t n = clean(line, text);
@@ -452,7 +452,12 @@ std::size_t encipher(std::string_view line, std::int32_t key, char* out) {
   std::size_t m = n % k;
   if (q <= kShortColumns) {
     // Short columns, as most are: poured whole into a grid with room for
-    // a spare row, then copied out.
+    // a spare row; straight into `out` if it has that room, else into
+    // scratch and copied out.
+    if (room >= n + k) {
+      pour_short(q, text, out, k, m, std::make_index_sequence<kShortColumns>());
+      return n;
+    }
     char* grid = text + n + kCleanSlack;
     pour_short(q, text, grid, k, m, std::make_index_sequence<kShortColumns>());
     std::memcpy(out, grid, n);
@@ -460,6 +465,10 @@ std::size_t encipher(std::string_view line, std::int32_t key, char* out) {
   }
   transpose_short_portable(text, n, k, out);
   return n;
+}
+
+std::size_t encipher(std::string_view line, std::int32_t key, char* out) {
+  return encipher(line, key, out, line.size());
 }
 
 std::string encipher(std::string_view line, std::int32_t key) {

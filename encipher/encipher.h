@@ -56,8 +56,10 @@ bool have_avx512();
 
 // Enciphers `line` (a text line without its line feed) over `key` columns
 // (key >= 1) into `out`, which has room for line.size() bytes, and returns
-// the number of bytes written.
+// the number of bytes written. With `room` of at least 2 * line.size(),
+// the columns may be poured straight into `out`, past the text's end.
 std::size_t encipher(std::string_view line, std::int32_t key, char* out);
+std::size_t encipher(std::string_view line, std::int32_t key, char* out, std::size_t room);
 
 // The same, as a string.
 std::string encipher(std::string_view line, std::int32_t key);

@@ -174,8 +174,8 @@ const char* block_records(const char* p, const char* end, std::size_t limit, Sho
           return p + at;
       }
       std::string_view line(text, static_cast<std::size_t>(nl - text));
-      char* to = out.reserve(line.size() + 1);
-      std::size_t n = encipher(line, static_cast<std::int32_t>(key), to);
+      char* to = out.reserve(2 * line.size() + 1);
+      std::size_t n = encipher(line, static_cast<std::int32_t>(key), to, 2 * line.size() + 1);
       to[n] = '\n';
       out.commit(n + 1);
       *lines += 2;
@@ -228,8 +228,8 @@ std::string encipher_records(Input& in, Output& out) {
     const auto* nl = static_cast<const char*>(std::memchr(p, '\n', std::min(avail, kInBlock + 1)));
     if (nl != nullptr) {
       std::string_view line(p, static_cast<std::size_t>(nl - p));
-      char* to = out.reserve(line.size() + 1);
-      std::size_t n = encipher(line, key, to);
+      char* to = out.reserve(2 * line.size() + 1);
+      std::size_t n = encipher(line, key, to, 2 * line.size() + 1);
       to[n] = '\n';
       out.commit(n + 1);
       in.skip_to(nl + 1, 1);
