@@ -25,40 +25,6 @@ Input::Input(std::string_view data, std::size_t block)
       buffer_(owned_.get()),
       size_(block_ + 1) {}
 
-bool Input::take_line(std::string_view* line, std::string* spill) {
-  if (cur_ == end_ && !refill()) {
-    *line = {};
-    return false;
-  }
-  auto avail = static_cast<std::size_t>(end_ - cur_);
-  if (const void* nl = std::memchr(cur_, '\n', avail)) {
-    const char* stop = static_cast<const char*>(nl);
-    *line = std::string_view(cur_, static_cast<std::size_t>(stop - cur_));
-    cur_ = stop + 1;
-    ++line_;
-    return true;
-  }
-  spill->assign(cur_, end_);
-  cur_ = end_;
-  while (refill()) {
-    avail = static_cast<std::size_t>(end_ - cur_);
-    if (const void* nl = std::memchr(cur_, '\n', avail)) {
-      const char* stop = static_cast<const char*>(nl);
-      spill->append(cur_, stop);
-      cur_ = stop + 1;
-      ++line_;
-      *line = *spill;
-      return true;
-    }
-    spill->append(cur_, end_);
-    cur_ = end_;
-  }
-  *line = *spill;
-  if (!line->empty() && line->back() == '\r')
-    line->remove_suffix(1);
-  return false;
-}
-
 bool Input::refill() {
   char* buf = buffer_;
   while (!ended_) {

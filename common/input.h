@@ -85,13 +85,6 @@ class Input {
     line_ += lines;
   }
 
-  // Takes the rest of the line and its line feed. The view is into the
-  // buffer when the line lies within it, else into `spill`; it stays valid
-  // until the next call. Returns false if the input ended before a line
-  // feed: the view then holds what there was, as if a line feed followed
-  // (so a CR at the very end is dropped).
-  bool take_line(std::string_view* line, std::string* spill);
-
   // How many blocks have been read: the bytes from next() to end() stay
   // where they are until this changes.
   std::uint64_t blocks() const { return blocks_; }

@@ -38,32 +38,29 @@ TEST(InputTest, CountsLinesAndSkipsSpace) {
   in.skip_space();
   EXPECT_EQ(in.peek(), 'x');
   EXPECT_EQ(in.line(), 3);
-  std::string spill;
-  std::string_view line;
-  EXPECT_TRUE(in.take_line(&line, &spill));
-  EXPECT_EQ(line, "x");
+  EXPECT_EQ(in.get(), 'x');
+  EXPECT_EQ(in.get(), '\n');
   EXPECT_EQ(in.line(), 4);
-  EXPECT_FALSE(in.take_line(&line, &spill));  // the end, without a line feed
-  EXPECT_EQ(line, "y");
-  EXPECT_EQ(in.peek(), Input::kEnd);
+  EXPECT_EQ(in.get(), 'y');
+  EXPECT_EQ(in.get(), Input::kEnd);
   EXPECT_FALSE(in.failed());
 }
 
-TEST(InputTest, TakesLinesLongerThanABlock) {
-  std::string long_line(1000, 'z');
-  std::string text = "ab\r\n" + long_line + "\r\n\n";
-  for (std::size_t block : {1, 7, 64, 4096}) {
-    Input in(text, block);
-    std::string spill;
-    std::string_view line;
-    ASSERT_TRUE(in.take_line(&line, &spill));
-    EXPECT_EQ(line, "ab");
-    ASSERT_TRUE(in.take_line(&line, &spill));
-    EXPECT_EQ(line, long_line);
-    ASSERT_TRUE(in.take_line(&line, &spill));
-    EXPECT_EQ(line, "");
-    EXPECT_EQ(in.line(), 4);
-  }
+// Once the input has ended, the line of its last byte; a final line feed
+// ends its line and starts none.
+TEST(InputTest, EndLineIsTheLineOfTheLastByte) {
+  struct Case {
+    const char* text;
+    long long line;
+  } cases[] = {{"", 1},       {"a", 1},     {"\n", 1},    {"a\nb", 2},
+               {"a\nb\n", 2}, {"a\r\n", 1}, {"a\n\n", 2}, {"a\r", 1}};
+  for (const Case& c : cases)
+    for (std::size_t block = 1; block <= 4; ++block) {
+      Input in(c.text, block);
+      while (in.get() != Input::kEnd) {
+      }
+      EXPECT_EQ(in.end_line(), c.line) << '"' << c.text << "\" block " << block;
+    }
 }
 
 }  // namespace
