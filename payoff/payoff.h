@@ -84,7 +84,7 @@ struct PlainRate {
 // So the exponent n x log2 e + w stays below 60: the balance lies in
 // [1, 2^61), truncates to at least 1, and the verdict is "no".
 inline bool clearly_unpaid(std::int64_t difference, std::int64_t months, PlainRate rate) {
-  constexpr std::uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
   if (static_cast<std::uint64_t>(months) > (1U << 20) || rate.decimals > 6)
     return false;
   std::uint64_t scale = kScale[rate.decimals];
