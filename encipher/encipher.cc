@@ -295,16 +295,17 @@ void transpose_short(const char* text, std::size_t n, std::size_t k, char* out) 
 #if defined(__x86_64__)
 namespace {
 
-// For texts of n <= 16 bytes over k columns (2 <= k < n): the byte
-// shuffle that transposes them, by the grid rule.
+// For texts of n <= 32 bytes over k columns (2 <= k < n): the byte
+// shuffle that transposes them, by the grid rule; 34 KiB, of which a run
+// touches the rows of the lengths and keys it meets.
 struct ShortGrids {
-  std::uint8_t source[17][16][16];
+  std::uint8_t source[33][32][32];
   constexpr ShortGrids() : source() {
     // k = 0 stands for the keys that keep the order: 1, and n or more.
-    for (std::size_t n = 0; n <= 16; ++n)
-      for (std::size_t p = 0; p < 16; ++p)
+    for (std::size_t n = 0; n <= 32; ++n)
+      for (std::size_t p = 0; p < 32; ++p)
         source[n][0][p] = static_cast<std::uint8_t>(p);
-    for (std::size_t n = 3; n <= 16; ++n)
+    for (std::size_t n = 3; n <= 32; ++n)
       for (std::size_t k = 2; k < n; ++k)
         for (std::size_t p = 0; p < n; ++p) {
           std::size_t j = p % k;
@@ -344,6 +345,16 @@ constexpr ShortGrids kShortGrids;
   __mmask64 keep = _mm512_mask_cmpneq_epi8_mask(valid, v, _mm512_set1_epi8(' '));
   __m512i text = _mm512_maskz_compress_epi8(keep, up);
   auto n = static_cast<std::size_t>(_mm_popcnt_u64(keep));
+  if (n <= 32) {
+    // The shuffle from the table: shorter to wait for than computing it.
+    std::size_t k = key > 1 && key < n ? key : 0;
+    __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kShortGrids.source[n][k]));
+    __m256i bytes = _mm256_permutexvar_epi8(order, _mm512_castsi512_si256(text));
+    // Whole stores: `out` has room for 64 bytes, and a masked store costs
+    // more than writing bytes that the next answer overwrites.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+    return n;
+  }
   // Always permuted, the order kept by 64 columns (one row: q = 0, m = n,
   // each byte its own source) when the key keeps it: whether it does
   // follows no pattern, and a branch on it would be guessed wrong.
@@ -360,8 +371,7 @@ constexpr ShortGrids kShortGrids;
   __m256i second = source_indices(_mm512_add_epi16(lanes, _mm512_set1_epi16(32)), inverse, columns,
                                   rows, longer);
   __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1);
-  text = _mm512_permutexvar_epi8(index, text);
-  _mm512_mask_storeu_epi8(out, _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(n)), text);
+  _mm512_storeu_si512(out, _mm512_permutexvar_epi8(index, text));
   return n;
 }
 
