@@ -33,12 +33,12 @@ ONE_RECORD = {
 }
 
 
-def measure(build, binary, path, pipe=False, runs=1):
-    """Seconds for `runs` runs in a row, and the peak RSS (KiB)."""
+def measure(build, binary, path, pipe=False):
+    """Seconds for one run, and its peak RSS (KiB)."""
     command = [os.path.join(build, "bench", "measure")]
     if pipe:
         command.append("--pipe")
-    command += ["--runs", str(runs), path, binary]
+    command += [path, binary]
     result = subprocess.run(command, capture_output=True, text=True)
     if result.returncode != 0:
         sys.exit("%s exited with status %d on %s" % (binary, result.returncode, path))
@@ -84,12 +84,12 @@ def generate(folder, scale, giant_mb):
         f.write(want)
 
 
-def paired(build, fast, slow, path, runs, pipe, repeat=1):
+def paired(build, fast, slow, path, runs, pipe):
     """Median time of `fast`, and the median ratio slow/fast of paired runs."""
     times, ratios, peaks = [], [], []
     for _ in range(runs):
-        t, rss = measure(build, fast, path, pipe, repeat)
-        b, _ = measure(build, slow, path, pipe, repeat)
+        t, rss = measure(build, fast, path, pipe)
+        b, _ = measure(build, slow, path, pipe)
         times.append(t)
         peaks.append(rss)
         ratios.append(b / t)

@@ -74,30 +74,10 @@ constexpr std::array<std::uint64_t, 16> integer_powers_of_ten() {
 }
 inline constexpr auto kPowersOfTenInt = integer_powers_of_ten();
 
-// Up to 15 digits at p, eight at a time: returns the end of the digits
-// (p itself if there are none) and their value in *value; null if there
-// are more than 15, for the caller's slower path.
-[[gnu::always_inline]] inline const char* fast_digits(const char* p, std::uint64_t* value,
-                                                      int* count) {
-  int n = digit_run(p);
-  if (n < 8) {
-    *value = n == 0 ? 0 : digits_value(p, n);
-    *count = n;
-    return p + n;
-  }
-  int more = digit_run(p + 8);
-  if (more == 8)
-    return nullptr;
-  std::uint64_t v = digits_value(p, 8);
-  if (more > 0)
-    v = v * kPowersOfTenInt[static_cast<std::size_t>(more)] + digits_value(p + 8, more);
-  *value = v;
-  *count = 8 + more;
-  return p + 8 + more;
-}
-
-// Up to 19 digits at p (all fit in 64 bits): as fast_digits, but null
-// only for 20 digits or more.
+// Up to 19 digits at p (all fit in 64 bits), eight at a time, reading 24
+// bytes: returns the end of the digits (p itself if there are none) and
+// their value in *value; null if there are 20 or more, for the caller's
+// slower path.
 [[gnu::always_inline]] inline const char* fast_digits19(const char* p, std::uint64_t* value,
                                                         int* count) {
   int n = digit_run(p);
@@ -124,6 +104,14 @@ inline constexpr auto kPowersOfTenInt = integer_powers_of_ten();
   *value = v;
   *count = 16 + tail;
   return p + 16 + tail;
+}
+
+// The same for at most 15 digits, whose value is below 2^53: null if there
+// are more.
+[[gnu::always_inline]] inline const char* fast_digits(const char* p, std::uint64_t* value,
+                                                      int* count) {
+  const char* end = fast_digits19(p, value, count);
+  return end != nullptr && *count <= 15 ? end : nullptr;
 }
 
 }  // namespace digits

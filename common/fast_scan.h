@@ -133,7 +133,8 @@ inline bool int64_word(const char* p, std::size_t n, const char* end, std::int64
 // A word of at most 8 bytes written in the plainest way: digits, with at
 // most one '.' among them ("7", "7.25", ".5", "5."). Gives the digits as
 // one integer and how many of them follow the point.
-inline bool plain_decimal_word(const char* p, std::size_t n, std::uint64_t* digits, int* decimals) {
+inline bool plain_decimal_word(const char* p, std::size_t n, std::uint64_t* mantissa,
+                               int* decimals) {
   if (n == 0 || n > 8)
     return false;
   std::uint64_t x = digits::load8(p);
@@ -144,7 +145,7 @@ inline bool plain_decimal_word(const char* p, std::size_t n, std::uint64_t* digi
   if (at >= size) {
     if (!digits::all_digits(x, size))
       return false;
-    *digits = digits::digits_value(x, size);
+    *mantissa = digits::digits_value(x, size);
     *decimals = 0;
     return true;
   }
@@ -155,9 +156,25 @@ inline bool plain_decimal_word(const char* p, std::size_t n, std::uint64_t* digi
   std::uint64_t packed = (x & below) | ((x >> 8) & ~below);
   if (!digits::all_digits(packed, size - 1))
     return false;
-  *digits = digits::digits_value(packed, size - 1);
+  *mantissa = digits::digits_value(packed, size - 1);
   *decimals = size - 1 - at;
   return true;
+}
+
+// double_word() for the words that plain_decimal_word() does not take.
+inline bool other_double_word(const char* p, std::size_t n, const char* end, double* value) {
+  if (scan_double_at(p, end, value) == p + n)
+    return true;
+  // Other decimals (more digits, longer exponents) without a sign that
+  // std::from_chars reads otherwise than "%lf": it takes no '+', and it
+  // reads "nan(...)" whole. It reads the rest exactly as strtod does; a
+  // value it cannot give (overflow, underflow) is left to the full scanner.
+  const char* first = p + (*p == '-');
+  if (*first == '.' || digits::is_digit(static_cast<unsigned char>(*first))) {
+    auto [stop, error] = std::from_chars(p, p + n, *value);
+    return error == std::errc() && stop == p + n;
+  }
+  return false;
 }
 
 inline bool double_word(const char* p, std::size_t n, const char* end, double* value) {
@@ -168,18 +185,7 @@ inline bool double_word(const char* p, std::size_t n, const char* end, double* v
     *value = static_cast<double>(m) / fast_scan::kPowersOfTen[decimals];
     return true;
   }
-  if (scan_double_at(p, end, value) == p + n)
-    return true;
-  // Other decimals (more digits, longer exponents) without a sign that
-  // std::from_chars reads otherwise than "%lf": it takes no '+', and it
-  // reads "nan(...)" whole. It reads the rest exactly as strtod does; a
-  // value it cannot give (overflow, underflow) is left to the full scanner.
-  const char* digits = p + (*p == '-');
-  if (*digits == '.' || digits::is_digit(static_cast<unsigned char>(*digits))) {
-    auto [stop, error] = std::from_chars(p, p + n, *value);
-    return error == std::errc() && stop == p + n;
-  }
-  return false;
+  return other_double_word(p, n, end, value);
 }
 
 #endif  // COMMON_FAST_SCAN_H_

@@ -29,6 +29,8 @@ class Output {
   }
 
   void write(std::string_view s) {
+    if (s.empty())
+      return;  // its data may be null, which memcpy must not see
     if (s.size() <= size_ - used_) {
       std::memcpy(buffer_ + used_, s.data(), s.size());
       used_ += s.size();

@@ -8,6 +8,28 @@
 #include <emmintrin.h>
 #endif
 
+void Tokens::masks(const char* p, std::uint64_t* space, std::uint64_t* newline) {
+  masks_sse2(p, space, newline);  // the portable way where there is no SSE2
+}
+
+std::uint64_t Tokens::line_feed_mask(const char* p) {
+#if defined(__x86_64__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::uint64_t mask = 0;
+  for (unsigned i = 0; i < 64; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    mask |= static_cast<std::uint64_t>(hits) << i;
+  }
+  return mask;
+#else
+  std::uint64_t space = 0;
+  std::uint64_t newline = 0;
+  masks_portable(p, &space, &newline);
+  return newline;
+#endif
+}
+
 void Tokens::masks_portable(const char* p, std::uint64_t* space, std::uint64_t* newline) {
   std::uint64_t s = 0;
   std::uint64_t nl = 0;
@@ -69,7 +91,7 @@ void Tokens::index(const char* p, std::size_t n) {
   std::uint64_t before = 1;  // was the byte before this block white space?
   for (std::size_t block = 0; block < n / 64; ++block) {
     std::uint64_t space = 0;
-    masks_sse2(p + 64 * block, &space, &newline_[block]);
+    masks(p + 64 * block, &space, &newline_[block]);
     lines_before_[block + 1] = lines_before_[block] + bits(newline_[block]);
     // A word starts at a byte that is not white space after one that is,
     // and ends at white space after a byte that is not.

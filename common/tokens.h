@@ -27,7 +27,11 @@ class Tokens {
   long long line_feeds(std::uint32_t offset) const;
 
   // The masks of one 64-byte block (bit i for byte i): white space, and
-  // line feeds. Both ways are kept callable for the tests.
+  // line feeds; by SSE2 on x86-64. Both ways are kept callable for the
+  // tests.
+  static void masks(const char* p, std::uint64_t* space, std::uint64_t* newline);
+  // The line feeds alone, for readers of lines.
+  static std::uint64_t line_feed_mask(const char* p);
   static void masks_portable(const char* p, std::uint64_t* space, std::uint64_t* newline);
   static void masks_sse2(const char* p, std::uint64_t* space, std::uint64_t* newline);
 

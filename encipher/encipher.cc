@@ -277,17 +277,8 @@ constexpr Inverses kInverses;
   }
 }
 
-void transpose_short(const char* text, std::size_t n, std::size_t k, char* out) {
-  if (have_avx512())
-    transpose_short_avx512(text, n, k, out);
-  else
-    transpose_short_portable(text, n, k, out);
-}
 #else
 void transpose_short_avx512(const char* text, std::size_t n, std::size_t k, char* out) {
-  transpose_short_portable(text, n, k, out);
-}
-void transpose_short(const char* text, std::size_t n, std::size_t k, char* out) {
   transpose_short_portable(text, n, k, out);
 }
 #endif
@@ -386,15 +377,9 @@ ShortPath short_path() {
                         : encipher_short_portable;
 }
 
-std::size_t encipher_short(const char* line, std::size_t size, std::size_t key, char* out) {
-  return short_path()(line, size, key, out);
-}
 #else
 ShortPath short_path() { return encipher_short_portable; }
 std::size_t short_line_limit() { return 0; }
-std::size_t encipher_short(const char* line, std::size_t size, std::size_t key, char* out) {
-  return encipher_short_portable(line, size, key, out);
-}
 std::size_t encipher_short_ssse3(const char* line, std::size_t size, std::size_t key, char* out) {
   return encipher_short_portable(line, size, key, out);
 }

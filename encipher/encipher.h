@@ -26,11 +26,10 @@ std::size_t clean_avx512(std::string_view line, char* text);
 void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from, std::size_t to,
                char* out);
 
-// The same for all n positions of a short text (n <= kShortText), with
-// the text in a buffer with kCleanSlack bytes to spare; by the fastest
-// path the CPU has. The paths are callable, for the tests.
+// The same for all n positions of a text over 2 <= k < n columns. The
+// AVX-512 path takes short texts (n <= kShortText) in a buffer that can
+// be read kShortText bytes on.
 constexpr std::size_t kShortText = 256;
-void transpose_short(const char* text, std::size_t n, std::size_t k, char* out);
 void transpose_short_portable(const char* text, std::size_t n, std::size_t k, char* out);
 void transpose_short_avx512(const char* text, std::size_t n, std::size_t k, char* out);
 
@@ -38,14 +37,14 @@ void transpose_short_avx512(const char* text, std::size_t n, std::size_t k, char
 // buffer that can be read 64 bytes on, over `key` (>= 1) columns, into
 // `out`, which has room for 64 bytes; returns the length written. Done
 // in vector registers, cleaning and transposition in one. The paths are
-// callable, for the tests: the SSSE3 one takes lines of up to 16 bytes.
+// callable, for the tests: the SSSE3 one takes lines of up to 16 bytes,
+// the portable one is encipher().
 constexpr std::size_t kShortLine = 64;
-std::size_t encipher_short(const char* line, std::size_t size, std::size_t key, char* out);
 std::size_t encipher_short_ssse3(const char* line, std::size_t size, std::size_t key, char* out);
 std::size_t encipher_short_avx512(const char* line, std::size_t size, std::size_t key, char* out);
 std::size_t encipher_short_portable(const char* line, std::size_t size, std::size_t key, char* out);
-// The longest line that encipher_short() takes on this CPU (0 if none),
-// and the path it takes, to be called directly.
+// The longest line that the short path of this CPU takes (0 if none),
+// and that path, to be called directly.
 std::size_t short_line_limit();
 using ShortPath = std::size_t (*)(const char*, std::size_t, std::size_t, char*);
 ShortPath short_path();

@@ -9,11 +9,8 @@
 #include "common/digits.h"
 #include "common/filter.h"
 #include "common/scan.h"
+#include "common/tokens.h"
 #include "encipher/encipher.h"
-
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -88,11 +85,18 @@ bool stream_line(Input& in, Text* text, std::size_t* n) {
   return true;
 }
 
+// The answer to a line that lies in the input block. With room for twice
+// the line, short columns are poured straight into the output buffer.
+void answer(Output& out, std::string_view line, std::int32_t key) {
+  char* to = out.reserve(2 * line.size() + 1);
+  std::size_t n = encipher(line, key, to, 2 * line.size() + 1);
+  to[n] = '\n';
+  out.commit(n + 1);
+}
+
 // The transposition of a long text, written in pieces.
 void write_long(Output& out, const char* text, std::size_t n, std::size_t k) {
-  if (n == 0) {
-    // Nothing was cleaned, and `text` may be null: nothing to write.
-  } else if (k >= n || k == 1) {
+  if (k >= n || k == 1) {
     out.write(std::string_view(text, n));
   } else {
     for (std::size_t from = 0; from < n; from += kBand) {
@@ -102,26 +106,6 @@ void write_long(Output& out, const char* text, std::size_t n, std::size_t k) {
     }
   }
   out.put('\n');
-}
-
-// The line feeds among the 64 bytes at p, bit i for byte i.
-std::uint64_t line_feeds(const char* p) {
-#if defined(__x86_64__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  std::uint64_t mask = 0;
-  for (unsigned i = 0; i < 64; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    mask |=
-        static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
-        << i;
-  }
-  return mask;
-#else
-  std::uint64_t mask = 0;
-  for (unsigned i = 0; i < 64; ++i)
-    mask |= static_cast<std::uint64_t>(p[i] == '\n') << i;
-  return mask;
-#endif
 }
 
 // Records of the commonest shape, read straight from the buffer one after
@@ -135,7 +119,7 @@ std::uint64_t line_feeds(const char* p) {
 const char* block_records(const char* p, const char* end, std::size_t limit, ShortPath path,
                           Output& out, long long* lines, bool* ended) {
   while (end - p >= 192) {
-    std::uint64_t feeds = line_feeds(p);
+    std::uint64_t feeds = Tokens::line_feed_mask(p);
     std::size_t at = 0;          // where the next record starts, from p
     const char* next = nullptr;  // set when a long line ends the window
     for (;;) {
@@ -173,11 +157,8 @@ const char* block_records(const char* p, const char* end, std::size_t limit, Sho
         if (nl == nullptr)
           return p + at;
       }
-      std::string_view line(text, static_cast<std::size_t>(nl - text));
-      char* to = out.reserve(2 * line.size() + 1);
-      std::size_t n = encipher(line, static_cast<std::int32_t>(key), to, 2 * line.size() + 1);
-      to[n] = '\n';
-      out.commit(n + 1);
+      answer(out, std::string_view(text, static_cast<std::size_t>(nl - text)),
+             static_cast<std::int32_t>(key));
       *lines += 2;
       next = nl + 1;
       break;
@@ -227,11 +208,7 @@ std::string encipher_records(Input& in, Output& out) {
     auto avail = static_cast<std::size_t>(in.end() - p);
     const auto* nl = static_cast<const char*>(std::memchr(p, '\n', std::min(avail, kInBlock + 1)));
     if (nl != nullptr) {
-      std::string_view line(p, static_cast<std::size_t>(nl - p));
-      char* to = out.reserve(2 * line.size() + 1);
-      std::size_t n = encipher(line, key, to, 2 * line.size() + 1);
-      to[n] = '\n';
-      out.commit(n + 1);
+      answer(out, std::string_view(p, static_cast<std::size_t>(nl - p)), key);
       in.skip_to(nl + 1, 1);
       continue;
     }
