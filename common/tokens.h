@@ -18,6 +18,10 @@ class Tokens {
   // white space. A word that runs up to p + n may go on beyond it and is
   // left out.
   void index(const char* p, std::size_t n);
+  // The ways of indexing, kept callable for the tests: index() takes the
+  // AVX-512 one where the CPU has it.
+  void index_portable(const char* p, std::size_t n);
+  void index_avx512(const char* p, std::size_t n);
 
   std::size_t count() const { return count_; }
   // The offsets, from p, of the first byte of word i and of the byte after it.
@@ -36,8 +40,10 @@ class Tokens {
   static void masks_sse2(const char* p, std::uint64_t* space, std::uint64_t* newline);
 
  private:
-  std::uint32_t start_[kStretch / 2 + 1];
-  std::uint32_t end_[kStretch / 2 + 1];
+  // A block of 64 bytes holds at most 32 starts and 32 ends; the AVX-512
+  // way writes 32 entries for every block, whatever it found.
+  std::uint32_t start_[kStretch / 2 + 32];
+  std::uint32_t end_[kStretch / 2 + 32];
   std::uint64_t newline_[kStretch / 64 + 1];
   long long lines_before_[kStretch / 64 + 1];  // line feeds before each block
   std::size_t count_ = 0;

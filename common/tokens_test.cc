@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/cpu.h"
 #include "common/input.h"
 
 namespace {
@@ -45,15 +46,25 @@ TEST(TokensTest, FindsEveryWordAndLineFeed) {
       for (; run > 0 && k < s.size(); --run, ++k)
         s[k] = c == 'a' ? alphabet[rng() % 4] : c;
     }
-    tokens->index(s.data(), n);
     auto want = words_of(s, n);
-    ASSERT_EQ(tokens->count(), want.size());
-    for (std::size_t w = 0; w < want.size(); ++w) {
-      ASSERT_EQ(tokens->start(w), want[w].first);
-      ASSERT_EQ(tokens->end(w), want[w].second);
-    }
     auto offset = static_cast<std::uint32_t>(rng() % (n + 1));
-    EXPECT_EQ(tokens->line_feeds(offset), std::count(s.begin(), s.begin() + offset, '\n'));
+    for (bool vector : {false, true}) {
+      if (!vector) {
+        tokens->index_portable(s.data(), n);
+      } else {
+#if defined(__x86_64__)
+        if (!cpu_has_avx512_vbmi2())
+          continue;
+#endif
+        tokens->index_avx512(s.data(), n);
+      }
+      ASSERT_EQ(tokens->count(), want.size()) << vector;
+      for (std::size_t w = 0; w < want.size(); ++w) {
+        ASSERT_EQ(tokens->start(w), want[w].first) << vector;
+        ASSERT_EQ(tokens->end(w), want[w].second) << vector;
+      }
+      EXPECT_EQ(tokens->line_feeds(offset), std::count(s.begin(), s.begin() + offset, '\n'));
+    }
   }
 }
 
