@@ -125,8 +125,7 @@ void Tokens::index_portable(const char* p, std::size_t n) {
 namespace {
 
 // The first 32 byte offsets of `compressed`, plus `base`, as 32-bit offsets.
-[[FILTERS_AVX512]] inline void store_offsets(std::uint32_t* to, __m512i compressed,
-                                             __m512i base) {
+[[FILTERS_AVX512]] inline void store_offsets(std::uint32_t* to, __m512i compressed, __m512i base) {
   __m512i low = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(compressed));
   __m512i high = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(compressed, 1));
   _mm512_storeu_si512(to, _mm512_add_epi32(low, base));

@@ -27,6 +27,9 @@ class Tokens {
   // The offsets, from p, of the first byte of word i and of the byte after it.
   std::uint32_t start(std::size_t i) const { return start_[i]; }
   std::uint32_t end(std::size_t i) const { return end_[i]; }
+  // The same offsets as arrays; read at most 8 entries past count().
+  const std::uint32_t* starts() const { return start_; }
+  const std::uint32_t* ends() const { return end_; }
   // The line feeds in [p, p + offset).
   long long line_feeds(std::uint32_t offset) const;
 

@@ -9,6 +9,7 @@
 #include "common/filter.h"
 #include "common/scan.h"
 #include "common/tokens.h"
+#include "payoff/pairs.h"
 #include "payoff/payoff.h"
 
 namespace {
@@ -83,14 +84,26 @@ bool answer_record(Input& in, Output& out, std::string* why) {
   return true;
 }
 
+// The verdict on record r of a pair of the common form, from the integers
+// and the rate's digits; false for the end record, which has no answer.
+bool answer_plain(Output& out, const PlainPair& pair, unsigned r) {
+  const std::uint64_t* v = pair.value + 4 * r;
+  if ((v[0] | v[1] | v[2] | v[3]) == 0)
+    return false;
+  PlainRate rate{v[3], pair.decimals[r]};
+  answer(out, paid_off(static_cast<std::int64_t>(v[0]), static_cast<std::int64_t>(v[1]),
+                       static_cast<std::int64_t>(v[2]), rate));
+  return true;
+}
+
 }  // namespace
 
 std::string payoff_records(Input& in, Output& out) {
   // Records in the buffer are read many at a time: the words of a stretch
   // are found first, then each record is read from its four words, all
-  // at once. A record that is not four words of the common forms is read
-  // by the full scanners from its first word; if it turns out to have
-  // been four words after all, the next record goes on from the index.
+  // at once, two records at a time where both are plain. A record that is not four words of the
+  // common forms is read by the full scanners from its first word; if it turns out to have been
+  // four words after all, the next record goes on from the index.
   std::unique_ptr<Tokens> words;
   while (!out.failed()) {
     const char* p = in.next();
@@ -106,9 +119,31 @@ std::string payoff_records(Input& in, Output& out) {
         in.skip_to(p + to, words->line_feeds(to) - words->line_feeds(at));
         at = to;
       };
+      bool plain_run = true;
       for (std::size_t i = 0; i + 4 <= words->count(); i += 4) {
-        // The common record: the verdict from the integers and the rate's
-        // digits. Then any rate of the common form; else the full scanners.
+        // Two records of the common form at once, or the first of them,
+        // tried while the records seen last were of that form: where few
+        // are, the try would only add to every record's cost.
+        if (plain_run && i + 8 <= words->count()) {
+          PlainPair pair;
+          read_pair(p, words->starts() + i, words->ends() + i, &pair);
+          plain_run = (pair.plain & 1) != 0;
+          if (plain_run) {
+            unsigned both = pair.plain >> 1;
+            for (unsigned r = 0; r <= both; ++r) {
+              if (!answer_plain(out, pair, r)) {
+                move(words->end(i + 4 * r + 3));
+                return "";
+              }
+            }
+            i += 4 * both;
+            done = words->end(i + 3);
+            continue;
+          }
+        }
+        // One record: the verdict from the integers and the rate's digits
+        // where they are of the common form. Then any rate of the common
+        // form; else the full scanners.
         Words w{p, end, *words, i};
         Record r{};
         PlainRate plain{};
@@ -119,6 +154,7 @@ std::string payoff_records(Input& in, Output& out) {
           r.rate = plain.digits == 0 ? 0.0 : 1.0;  // all the end test needs
           yes = paid_off(r.amount, r.payment, r.years, plain);
           done = words->end(i + 3);
+          plain_run = true;
         } else if (other_double_word(w.word(3), w.size(3), end, &r.rate)) {
           yes = paid_off(r.amount, r.payment, r.years, r.rate);
           done = words->end(i + 3);

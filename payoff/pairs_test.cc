@@ -1,0 +1,138 @@
+#include "payoff/pairs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/cpu.h"
+
+namespace {
+
+// Eight words laid out with blanks between them, and their offsets.
+struct Layout {
+  std::string text;
+  std::vector<std::uint32_t> starts, ends;
+
+  explicit Layout(const std::vector<std::string>& words) {
+    for (const std::string& w : words) {
+      text += "  ";
+      starts.push_back(static_cast<std::uint32_t>(text.size()));
+      text += w;
+      ends.push_back(static_cast<std::uint32_t>(text.size()));
+    }
+    text.append(64, ' ');  // read 8 bytes past every start
+  }
+};
+
+bool avx512() {
+#if defined(__x86_64__)
+  return cpu_has_avx512_vbmi2();
+#else
+  return false;
+#endif
+}
+
+TEST(PairsTest, ReadsRecordsOfTheCommonForm) {
+  struct Case {
+    std::vector<std::string> words;
+    unsigned plain;
+    std::uint64_t values[8];
+    int decimals[2];
+  } cases[] = {
+      {{"1000", "200", "10", "7.25", "99999999", "0", "1", "5."},
+       3,
+       {1000, 200, 10, 725, 99999999, 0, 1, 5},
+       {2, 0}},
+      {{"00000012", "7", "3", ".5", "1", "2", "3", "1234.567"},
+       3,
+       {12, 7, 3, 5, 1, 2, 3, 1234567},
+       {1, 3}},
+      {{"0", "0", "0", "0", "1", "2", "3", "12345678"}, 3, {0, 0, 0, 0, 1, 2, 3, 12345678}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    Layout l(c.words);
+    PlainPair pairs[2];
+    read_pair_portable(l.text.data(), l.starts.data(), l.ends.data(), &pairs[0]);
+    read_pair_avx512(l.text.data(), l.starts.data(), l.ends.data(), &pairs[1]);
+    for (const PlainPair& pair : pairs) {
+      EXPECT_EQ(pair.plain, c.plain) << c.words[0];
+      for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(pair.value[i], c.values[i]) << c.words[i];
+      EXPECT_EQ(pair.decimals[0], c.decimals[0]);
+      EXPECT_EQ(pair.decimals[1], c.decimals[1]);
+    }
+  }
+}
+
+TEST(PairsTest, RefusesOtherForms) {
+  const std::vector<std::string> plain = {"1", "2", "3", "4.5", "1", "2", "3", "4.5"};
+  // Each word is put in turn in the place of a field of either record.
+  const std::vector<std::string> integers = {"123456789", "-1",  "+1", "1.5",
+                                             "1e3",       "0x1", "1a", "12345678x"};
+  const std::vector<std::string> rates = {".",
+                                          "1..2",
+                                          "1.2.3",
+                                          "123456789",
+                                          "1234567.8",
+                                          "-1.5",
+                                          "+1",
+                                          "1e3",
+                                          "0x1p1",
+                                          "inf",
+                                          "1,5",
+                                          "1.5x",
+                                          std::string("1\0"
+                                                      "2",
+                                                      3)};
+  for (unsigned r = 0; r < 2; ++r) {
+    for (unsigned field = 0; field < 4; ++field) {
+      for (const std::string& word : field < 3 ? integers : rates) {
+        std::vector<std::string> words = plain;
+        words[4 * r + field] = word;
+        Layout l(words);
+        PlainPair pair{};
+        read_pair_portable(l.text.data(), l.starts.data(), l.ends.data(), &pair);
+        EXPECT_EQ(pair.plain, 3U & ~(1U << r)) << word;
+        if (avx512()) {
+          read_pair_avx512(l.text.data(), l.starts.data(), l.ends.data(), &pair);
+          EXPECT_EQ(pair.plain, 3U & ~(1U << r)) << word;
+        }
+      }
+    }
+  }
+}
+
+TEST(PairsTest, BothPathsAgreeOnRandomWords) {
+  if (!avx512())
+    GTEST_SKIP() << "no AVX-512 on this CPU";
+  std::mt19937 rng(12);
+  const std::string alphabet = "0123456789012345678901234567890123456789..-+eEx\x01\xff/:";
+  for (int i = 0; i < 200000; ++i) {
+    std::vector<std::string> words(8);
+    for (std::string& w : words) {
+      std::size_t n = 1 + rng() % 10;
+      for (std::size_t k = 0; k < n; ++k)
+        w += alphabet[rng() % (i % 2 == 0 ? 10 : alphabet.size())];
+      if (rng() % 3 == 0)
+        w[rng() % n] = '.';
+    }
+    Layout l(words);
+    PlainPair want{};
+    PlainPair got{};
+    read_pair_portable(l.text.data(), l.starts.data(), l.ends.data(), &want);
+    read_pair_avx512(l.text.data(), l.starts.data(), l.ends.data(), &got);
+    ASSERT_EQ(got.plain, want.plain) << l.text;
+    for (unsigned r = 0; r < 2; ++r) {
+      if ((want.plain >> r & 1) == 0)
+        continue;
+      for (unsigned k = 4 * r; k < 4 * r + 4; ++k)
+        ASSERT_EQ(got.value[k], want.value[k]) << l.text;
+      ASSERT_EQ(got.decimals[r], want.decimals[r]) << l.text;
+    }
+  }
+}
+
+}  // namespace
