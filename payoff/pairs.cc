@@ -52,7 +52,12 @@ namespace {
   __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts));
   __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends));
   __m256i size = _mm256_cvtepu32_epi64(_mm_sub_epi32(last, first));
-  __m256i words = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(p), first, 1);
+  __m256i words = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_insert_epi64(
+          _mm_loadu_si64(p + starts[0]), static_cast<long long>(digits::load8(p + starts[1])), 1)),
+      _mm_insert_epi64(_mm_loadu_si64(p + starts[2]),
+                       static_cast<long long>(digits::load8(p + starts[3])), 1),
+      1);
   __m256i shift = _mm256_sub_epi64(_mm256_set1_epi64x(64), _mm256_slli_epi64(size, 3));
   __m256i t = _mm256_sllv_epi64(_mm256_sub_epi8(words, _mm256_set1_epi8('0')), shift);
 
