@@ -154,7 +154,7 @@ std::string payoff_records(Input& in, Output& out) {
           r.rate = plain.digits == 0 ? 0.0 : 1.0;  // all the end test needs
           yes = paid_off(r.amount, r.payment, r.years, plain);
           done = words->end(i + 3);
-          plain_run = true;
+          plain_run = std::max({w.size(0), w.size(1), w.size(2)}) <= 8;
         } else if (other_double_word(w.word(3), w.size(3), end, &r.rate)) {
           yes = paid_off(r.amount, r.payment, r.years, r.rate);
           done = words->end(i + 3);
