@@ -108,8 +108,26 @@ void write_long(Output& out, const char* text, std::size_t n, std::size_t k) {
   out.put('\n');
 }
 
+// The value of a key line of `size` bytes at p, if it is 1 to 10 digits
+// of a value that fits the key's 32 bits; p can be read 16 bytes on.
+bool key_value(const char* p, std::size_t size, std::size_t* key) {
+  std::uint64_t word = digits::load8(p);
+  if (size - 1 < 8)
+    return digits::all_digits(word, static_cast<int>(size)) &&
+           (*key = digits::digits_value(word, static_cast<int>(size)), true);
+  if (size > 10)
+    return false;
+  std::uint64_t more = digits::load8(p + 8);
+  auto rest = static_cast<int>(size - 8);
+  if (!digits::all_digits(word, 8) || !digits::all_digits(more, rest))
+    return false;
+  *key = digits::digits_value(word, 8) * digits::kPowersOfTenInt[static_cast<std::size_t>(rest)] +
+         digits::digits_value(more, rest);
+  return *key <= 0x7FFFFFFF;
+}
+
 // Records of the commonest shape, read straight from the buffer one after
-// another: a line of a key of up to 7 digits, and a text line that ends
+// another: a line of a key of up to 10 digits, and a text line that ends
 // in the block. Where each record ends is found from a mask of the line
 // feeds in the 64 bytes ahead, two bit scans a record, so that finding
 // the next record never waits for the reading of this one; short lines
@@ -127,11 +145,9 @@ const char* block_records(const char* p, const char* end, std::size_t limit, Sho
       if (ahead == 0)
         break;
       std::size_t key_end = at + static_cast<std::size_t>(std::countr_zero(ahead));
-      std::size_t digits = key_end - at;
-      std::uint64_t word = digits::load8(p + at);
-      if (digits == 0 || digits > 7 || !digits::all_digits(word, static_cast<int>(digits)))
+      std::size_t key = 0;
+      if (!key_value(p + at, key_end - at, &key))
         return p + at;
-      std::size_t key = digits::digits_value(word, static_cast<int>(digits));
       if (key == 0) {
         *ended = true;
         return p + key_end;
