@@ -38,14 +38,15 @@ std::string spaces(std::mt19937& rng) {
 }
 
 // Runs of short records, as the loop reads them many at a time: lines
-// around the vector widths, keys of every digit count up to 8 (the longest
-// take the general path), blank lines and zero bytes now and then.
+// around the vector widths, keys of every digit count up to 10 and with
+// leading zeros up to 12 (the longest take the general path), blank lines
+// and zero bytes now and then.
 TEST(DifferentialTest, EncipherShortRecords) {
   std::mt19937 rng(2);
   const std::string alphabet = "abcdefghijklmnopqrstuvwxyz   ABC019.,!\t\x80\xff";
   std::string input;
   for (int record = 0; record < 20000; ++record) {
-    unsigned digits = rng() % 16 == 0 ? 1 + rng() % 8 : 1;
+    unsigned digits = rng() % 16 == 0 ? 1 + rng() % 10 : 1;
     std::uint64_t key = 1 + rng() % 9;
     for (unsigned d = 1; d < digits; ++d)
       key = key * 10 + rng() % 10;
@@ -53,6 +54,8 @@ TEST(DifferentialTest, EncipherShortRecords) {
       key = 7;
     if (rng() % 64 == 0)
       input += "\n \n";
+    if (rng() % 32 == 0)
+      input += std::string(1 + rng() % 4, '0');
     input += std::to_string(key);
     input += '\n';
     std::size_t length = rng() % 72;

@@ -20,6 +20,13 @@ struct Case {
   std::string diagnostic;  // how stderr starts; "" for a clean run
 };
 
+std::string repeat(const std::string& s, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i)
+    all += s;
+  return all;
+}
+
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.program << " <<< " << testing::PrintToString(c.input);
 }
@@ -54,6 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"encipher", "3\nabc\n\n#\n", "ABC\n", "encipher: line 4: key is not an integer"},
         Case{"encipher", "+\nabc\n", "", "encipher: line 1: key is not an integer"},
         Case{"encipher", "2147483648\nabc\n", "", "encipher: line 1: key is out of range"},
+        // the same where records are read many at a time from the block
+        Case{"encipher",
+             repeat("1\nabc\n", 30) + "2147483647\nab c\n0002147483647\nxy\n4294967298\nab\n" +
+                 repeat("1\nabc\n", 30),
+             repeat("ABC\n", 30) + "ABC\nXY\n", "encipher: line 65: key is out of range"},
         Case{"encipher", "99999999999999999999999\nabc\n", "",
              "encipher: line 1: key is out of range"},
         Case{"encipher", "-1\nabc\n", "", "encipher: line 1: key is negative"},
