@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/cpu.h"
+#include "encipher/key.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -296,15 +297,26 @@ struct ShortGrids {
     for (std::size_t n = 0; n <= 32; ++n)
       for (std::size_t p = 0; p < 32; ++p)
         source[n][0][p] = static_cast<std::uint8_t>(p);
+    // Past the text, every row keeps the order, so that the byte after
+    // the text (its line feed) stays where it is.
     for (std::size_t n = 3; n <= 32; ++n)
       for (std::size_t k = 2; k < n; ++k)
-        for (std::size_t p = 0; p < n; ++p) {
+        for (std::size_t p = 0; p < 32; ++p) {
           std::size_t j = p % k;
-          source[n][k][p] = static_cast<std::uint8_t>(j * (n / k) + std::min(j, n % k) + p / k);
+          source[n][k][p] =
+              static_cast<std::uint8_t>(p < n ? j * (n / k) + std::min(j, n % k) + p / k : p);
         }
   }
 };
 constexpr ShortGrids kShortGrids;
+
+// The key of the table row for a text of n bytes: the key itself when it
+// transposes, else `same`, the row that keeps the order. Chosen without a
+// branch: which it is follows no pattern in a stream of records.
+inline std::size_t grid_key(std::size_t key, std::size_t n, std::size_t same) {
+  std::size_t transposes = 0 - static_cast<std::size_t>((key > 1) & (key < n));
+  return (key & transposes) | (same & ~transposes);
+}
 
 }  // namespace
 
@@ -317,7 +329,7 @@ constexpr ShortGrids kShortGrids;
   __m128i packed = _mm_load_si128(reinterpret_cast<const __m128i*>(text));
   // Always shuffled, by the identity when the order stays: whether it
   // stays follows no pattern, and a branch on it would be guessed wrong.
-  std::size_t k = key > 1 && key < n ? key : 0;
+  std::size_t k = grid_key(key, n, 0);
   __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShortGrids.source[n][k]));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(packed, order));
   return n;
@@ -338,7 +350,7 @@ constexpr ShortGrids kShortGrids;
   auto n = static_cast<std::size_t>(_mm_popcnt_u64(keep));
   if (n <= 32) {
     // The shuffle from the table: shorter to wait for than computing it.
-    std::size_t k = key > 1 && key < n ? key : 0;
+    std::size_t k = grid_key(key, n, 0);
     __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kShortGrids.source[n][k]));
     __m256i bytes = _mm256_permutexvar_epi8(order, _mm512_castsi512_si256(text));
     // Whole stores: `out` has room for 64 bytes, and a masked store costs
@@ -349,7 +361,7 @@ constexpr ShortGrids kShortGrids;
   // Always permuted, the order kept by 64 columns (one row: q = 0, m = n,
   // each byte its own source) when the key keeps it: whether it does
   // follows no pattern, and a branch on it would be guessed wrong.
-  std::size_t k = key > 1 && key < n ? key : 64;
+  std::size_t k = grid_key(key, n, 64);
   const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17,
                                          16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   std::size_t inverse_k = kInverses.of[k];
@@ -364,6 +376,68 @@ constexpr ShortGrids kShortGrids;
   __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1);
   _mm512_storeu_si512(out, _mm512_permutexvar_epi8(index, text));
   return n;
+}
+
+// Every byte of the window is classed at once. Lines alternate from p,
+// key line and text line, so a byte lies in a text line when the line
+// feeds before it are odd in number: the prefix parity of the line feed
+// mask. The text bytes other than blanks, and the text lines' line feeds,
+// are compressed out of the upper-cased window: that is every answer,
+// each followed by its line feed, untransposed. The records are then
+// gone through one by one for their keys and lengths, each laying the
+// shuffle of its answer from the table, shifted to where the answer
+// starts, into one index; and one permute transposes them all.
+[[FILTERS_AVX512]] std::size_t encipher_window_avx512(const char* p, std::size_t* read,
+                                                      std::size_t* written, char* out) {
+  __m512i v = _mm512_loadu_si512(p);
+  std::uint64_t feeds = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
+  std::uint64_t odd = feeds;  // bit i: the line feeds up to byte i are odd in number
+  odd ^= odd << 1;
+  odd ^= odd << 2;
+  odd ^= odd << 4;
+  odd ^= odd << 8;
+  odd ^= odd << 16;
+  odd ^= odd << 32;
+  std::uint64_t key_ends = feeds & odd;
+  std::uint64_t text_ends = feeds & ~odd;
+  std::uint64_t blanks = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' '));
+  std::uint64_t zeros = _mm512_testn_epi8_mask(v, v);
+  std::uint64_t keep = (odd & ~feeds & ~blanks) | text_ends;
+  text_ends &= (zeros & (0 - zeros)) - 1;  // only records before a zero byte
+  __mmask64 lower =
+      _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('a')), _mm512_set1_epi8(25));
+  __m512i up = _mm512_mask_sub_epi8(v, lower, v, _mm512_set1_epi8(0x20));
+  __m512i answers = _mm512_maskz_compress_epi8(keep, up);
+
+  alignas(64) std::uint8_t index[64 + 32];
+  std::size_t start = 0;  // of the record, from p
+  std::size_t at = 0;     // of its answer
+  std::size_t records = 0;
+  for (; text_ends != 0; ++records) {
+    auto key_end = static_cast<std::size_t>(_tzcnt_u64(key_ends));
+    auto text_end = static_cast<std::size_t>(_tzcnt_u64(text_ends));
+    std::size_t key = static_cast<unsigned char>(p[start]) - std::size_t{'0'};
+    if (key_end - start != 1 ? !key_value(p + start, key_end - start, &key) || key == 0
+                             : key - 1 > 8)
+      break;
+    auto n = static_cast<std::size_t>(
+        _mm_popcnt_u64(_bzhi_u64(keep, static_cast<unsigned>(text_end)) >> (key_end + 1)));
+    if (n > 31)
+      break;
+    std::size_t k = grid_key(key, n, 0);
+    __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kShortGrids.source[n][k]));
+    order = _mm256_add_epi8(order, _mm256_set1_epi8(static_cast<char>(at)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + at), order);
+    at += n + 1;
+    start = text_end + 1;
+    key_ends = _blsr_u64(key_ends);
+    text_ends = _blsr_u64(text_ends);
+  }
+  if (records > 0)
+    _mm512_storeu_si512(out, _mm512_permutexvar_epi8(_mm512_load_si512(index), answers));
+  *read = start;
+  *written = at;
+  return records;
 }
 
 std::size_t short_line_limit() {
@@ -385,6 +459,11 @@ std::size_t encipher_short_ssse3(const char* line, std::size_t size, std::size_t
 }
 std::size_t encipher_short_avx512(const char* line, std::size_t size, std::size_t key, char* out) {
   return encipher_short_portable(line, size, key, out);
+}
+std::size_t encipher_window_avx512(const char*, std::size_t* read, std::size_t* written, char*) {
+  *read = 0;
+  *written = 0;
+  return 0;
 }
 #endif
 

@@ -43,6 +43,16 @@ constexpr std::size_t kShortLine = 64;
 std::size_t encipher_short_ssse3(const char* line, std::size_t size, std::size_t key, char* out);
 std::size_t encipher_short_avx512(const char* line, std::size_t size, std::size_t key, char* out);
 std::size_t encipher_short_portable(const char* line, std::size_t size, std::size_t key, char* out);
+// The records (a key line, then a text line) that lie whole in the 64
+// bytes at p, enciphered together in vector registers into `out` (room
+// for 64 bytes), each answer followed by its line feed: as many as come
+// before the first whose key line is not 1 to 10 digits of a key from 1
+// to 2^31 - 1, or whose text holds a zero byte or is more than 31 bytes
+// once cleaned. Returns how many; *read is the bytes they took, *written
+// the bytes written. p can be read 80 bytes on. Only where the CPU has
+// AVX-512 (have_avx512()); elsewhere it takes no record.
+std::size_t encipher_window_avx512(const char* p, std::size_t* read, std::size_t* written,
+                                   char* out);
 // The longest line that the short path of this CPU takes (0 if none),
 // and that path, to be called directly.
 std::size_t short_line_limit();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -166,6 +168,62 @@ TEST(EncipherTest, ShortLinePathsAgree) {
       std::size_t n = encipher_short_avx512(buffer.data(), size, key, out);
       ASSERT_EQ(std::string(out, n), want) << "avx512 " << size << " " << key;
     }
+  }
+}
+
+// Windows of short records enciphered at once, against one record at a
+// time: every record taken must be answered as alone, and the first not
+// taken must be one of the kinds left to the other paths.
+TEST(EncipherTest, WindowPathTakesEachShortRecordAsAlone) {
+  if (!have_avx512())
+    GTEST_SKIP() << "no AVX-512 on this CPU";
+  std::mt19937 rng(19);
+  const std::string keys[] = {"1",           "2",  "3",   "5",          "9",          "0",
+                              "12",          "31", "007", "1234567890", "2147483647", "2147483648",
+                              "99999999999", "",   " 3",  "4\r",        "x"};
+  for (int i = 0; i < 200000; ++i) {
+    std::string window;
+    std::vector<std::pair<std::string, std::string>> records;
+    while (window.size() < 80) {
+      std::string key = rng() % 4 != 0 ? std::string(1, static_cast<char>('1' + rng() % 9))
+                                       : keys[rng() % std::size(keys)];
+      std::string text(rng() % (i % 2 == 0 ? 8 : 40), ' ');
+      for (char& c : text) {
+        unsigned pick = rng() % 32;
+        c = pick < 6    ? ' '
+            : pick < 29 ? static_cast<char>('a' + rng() % 26)
+            : pick < 30 ? '\0'
+                        : static_cast<char>(rng());
+        if (c == '\n')
+          c = 'n';
+      }
+      records.emplace_back(key, text);
+      window += key + "\n" + text + "\n";
+    }
+    window.append(80, ' ');
+    char out[64];
+    std::size_t read = 0;
+    std::size_t written = 0;
+    std::size_t taken = encipher_window_avx512(window.data(), &read, &written, out);
+    std::string want;
+    std::size_t bytes = 0;
+    for (std::size_t r = 0; r < taken; ++r) {
+      const auto& [key, text] = records[r];
+      want += encipher(text, static_cast<std::int32_t>(std::stoll(key))) + "\n";
+      bytes += key.size() + text.size() + 2;
+    }
+    ASSERT_EQ(std::string(out, written), want) << testing::PrintToString(window);
+    ASSERT_EQ(read, bytes);
+    // The first record not taken: cut off by the window's end, or of
+    // another kind.
+    const auto& [key, text] = records[taken];
+    std::size_t cleaned = encipher(text, 1).size();
+    bool plain_key = !key.empty() && key.size() <= 10 &&
+                     key.find_first_not_of("0123456789") == std::string::npos &&
+                     std::stoll(key) > 0 && std::stoll(key) <= 2147483647;
+    ASSERT_TRUE(bytes + key.size() + text.size() + 2 > 64 || !plain_key || cleaned > 31 ||
+                text.find('\0') != std::string::npos)
+        << testing::PrintToString(window);
   }
 }
 

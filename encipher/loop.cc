@@ -11,6 +11,7 @@
 #include "common/scan.h"
 #include "common/tokens.h"
 #include "encipher/encipher.h"
+#include "encipher/key.h"
 
 namespace {
 
@@ -108,22 +109,10 @@ void write_long(Output& out, const char* text, std::size_t n, std::size_t k) {
   out.put('\n');
 }
 
-// The value of a key line of `size` bytes at p, if it is 1 to 10 digits
-// of a value that fits the key's 32 bits; p can be read 16 bytes on.
-bool key_value(const char* p, std::size_t size, std::size_t* key) {
-  std::uint64_t word = digits::load8(p);
-  if (size - 1 < 8)
-    return digits::all_digits(word, static_cast<int>(size)) &&
-           (*key = digits::digits_value(word, static_cast<int>(size)), true);
-  if (size > 10)
-    return false;
-  std::uint64_t more = digits::load8(p + 8);
-  auto rest = static_cast<int>(size - 8);
-  if (!digits::all_digits(word, 8) || !digits::all_digits(more, rest))
-    return false;
-  *key = digits::digits_value(word, 8) * digits::kPowersOfTenInt[static_cast<std::size_t>(rest)] +
-         digits::digits_value(more, rest);
-  return *key <= 0x7FFFFFFF;
+bool at_least_four(std::uint64_t bits) {
+  for (int i = 0; i < 3; ++i)
+    bits &= bits - 1;
+  return bits != 0;
 }
 
 // Records of the commonest shape, read straight from the buffer one after
@@ -132,12 +121,25 @@ bool key_value(const char* p, std::size_t size, std::size_t* key) {
 // feeds in the 64 bytes ahead, two bit scans a record, so that finding
 // the next record never waits for the reading of this one; short lines
 // are enciphered in registers by `path`, longer ones by encipher().
+// Where the window holds two records or more and `window` is set, all
+// short ones in it are enciphered at once by encipher_window_avx512().
 // Returns where the first record of another shape starts, having answered
 // all before it; *ended when the key 0 came.
 const char* block_records(const char* p, const char* end, std::size_t limit, ShortPath path,
-                          Output& out, long long* lines, bool* ended) {
+                          bool window, Output& out, long long* lines, bool* ended) {
   while (end - p >= 192) {
     std::uint64_t feeds = Tokens::line_feed_mask(p);
+    if (window && at_least_four(feeds)) {  // two records or more
+      std::size_t read = 0;
+      std::size_t written = 0;
+      std::size_t records = encipher_window_avx512(p, &read, &written, out.reserve(64));
+      if (records > 0) {
+        out.commit(written);
+        *lines += 2 * static_cast<long long>(records);
+        p += read;
+        continue;
+      }
+    }
     std::size_t at = 0;          // where the next record starts, from p
     const char* next = nullptr;  // set when a long line ends the window
     for (;;) {
@@ -195,11 +197,12 @@ std::string encipher_records(Input& in, Output& out) {
   Text text;
   std::size_t limit = short_line_limit();
   ShortPath path = short_path();
+  bool window = have_avx512();
   while (!out.failed()) {
     {
       long long lines = 0;
       bool ended = false;
-      const char* p = block_records(in.next(), in.end(), limit, path, out, &lines, &ended);
+      const char* p = block_records(in.next(), in.end(), limit, path, window, out, &lines, &ended);
       in.skip_to(p, lines);
       if (ended)
         return "";

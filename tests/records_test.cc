@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
              repeat("1\nabc\n", 30) + "2147483647\nab c\n0002147483647\nxy\n4294967298\nab\n" +
                  repeat("1\nabc\n", 30),
              repeat("ABC\n", 30) + "ABC\nXY\n", "encipher: line 65: key is out of range"},
+        Case{"encipher", repeat("1\nabc\n", 30) + "\nabc\n" + repeat("1\nabc\n", 30),
+             repeat("ABC\n", 30), "encipher: line 62: key is not an integer"},
         Case{"encipher", "99999999999999999999999\nabc\n", "",
              "encipher: line 1: key is out of range"},
         Case{"encipher", "-1\nabc\n", "", "encipher: line 1: key is negative"},
