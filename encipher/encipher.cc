@@ -440,6 +440,44 @@ inline std::size_t grid_key(std::size_t key, std::size_t n, std::size_t same) {
   return records;
 }
 
+// The line is found, cleaned and kept 64 bytes at a time in registers'
+// reach; its text is then transposed by transpose_short_avx512(), or
+// stored as it is when the key keeps the order.
+[[FILTERS_AVX512]] std::size_t encipher_medium_avx512(const char* line, std::size_t avail,
+                                                      std::size_t key, char* out,
+                                                      std::size_t* written) {
+  alignas(64) char text[kMediumLine + 64];
+  std::size_t n = 0;
+  std::size_t limit = std::min(avail, kMediumLine + 1);
+  for (std::size_t i = 0; i < limit; i += 64) {
+    __mmask64 readable =
+        _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(std::min<std::size_t>(64, limit - i)));
+    __m512i v = _mm512_maskz_loadu_epi8(readable, line + i);
+    std::uint64_t feeds = _mm512_mask_cmpeq_epi8_mask(readable, v, _mm512_set1_epi8('\n'));
+    std::uint64_t valid = feeds != 0 ? _blsmsk_u64(feeds) >> 1 : readable;
+    if (_mm512_mask_cmpeq_epi8_mask(valid, v, _mm512_setzero_si512()) != 0)
+      return 0;  // a zero byte ends the text before the line
+    __mmask64 lower =
+        _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('a')), _mm512_set1_epi8(25));
+    __m512i up = _mm512_mask_sub_epi8(v, lower, v, _mm512_set1_epi8(0x20));
+    __mmask64 keep = _mm512_mask_cmpneq_epi8_mask(valid, v, _mm512_set1_epi8(' '));
+    _mm512_storeu_si512(text + n, _mm512_maskz_compress_epi8(keep, up));
+    n += static_cast<std::size_t>(_mm_popcnt_u64(keep));
+    if (feeds != 0) {
+      if (key > 1 && key < n) {
+        transpose_short_avx512(text, n, key, out);
+      } else {
+        for (std::size_t j = 0; j < n; j += 64)
+          _mm512_storeu_si512(out + j, _mm512_load_si512(text + j));
+      }
+      out[n] = '\n';
+      *written = n + 1;
+      return i + static_cast<std::size_t>(_tzcnt_u64(feeds)) + 1;
+    }
+  }
+  return 0;
+}
+
 std::size_t short_line_limit() {
   static const std::size_t limit = have_avx512() ? 64 : have_ssse3() ? 16 : 0;
   return limit;
@@ -459,6 +497,9 @@ std::size_t encipher_short_ssse3(const char* line, std::size_t size, std::size_t
 }
 std::size_t encipher_short_avx512(const char* line, std::size_t size, std::size_t key, char* out) {
   return encipher_short_portable(line, size, key, out);
+}
+std::size_t encipher_medium_avx512(const char*, std::size_t, std::size_t, char*, std::size_t*) {
+  return 0;
 }
 std::size_t encipher_window_avx512(const char*, std::size_t* read, std::size_t* written, char*) {
   *read = 0;

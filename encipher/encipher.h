@@ -53,6 +53,15 @@ std::size_t encipher_short_portable(const char* line, std::size_t size, std::siz
 // AVX-512 (have_avx512()); elsewhere it takes no record.
 std::size_t encipher_window_avx512(const char* p, std::size_t* read, std::size_t* written,
                                    char* out);
+// Enciphers the text line at `line`, of which `avail` bytes can be read,
+// into `out` (room for kMediumLine + 65 bytes), followed by its line
+// feed, if the line feed comes within kMediumLine + 1 bytes and no zero
+// byte before it. Returns the bytes the line and its line feed took, and
+// *written those written; 0 if the line is not of that kind. Only where
+// the CPU has AVX-512; elsewhere it takes no line.
+constexpr std::size_t kMediumLine = kShortText;
+std::size_t encipher_medium_avx512(const char* line, std::size_t avail, std::size_t key, char* out,
+                                   std::size_t* written);
 // The longest line that the short path of this CPU takes (0 if none),
 // and that path, to be called directly.
 std::size_t short_line_limit();

@@ -227,6 +227,39 @@ TEST(EncipherTest, WindowPathTakesEachShortRecordAsAlone) {
   }
 }
 
+// Lines found and enciphered by the medium path, against the general
+// one: taken exactly when the line feed comes within reach and no zero
+// byte before it.
+TEST(EncipherTest, MediumLinePathAgrees) {
+  if (!have_avx512())
+    GTEST_SKIP() << "no AVX-512 on this CPU";
+  std::mt19937 rng(23);
+  for (int i = 0; i < 100000; ++i) {
+    std::size_t size = rng() % (kMediumLine + 40);
+    std::string line(size, ' ');
+    for (char& c : line) {
+      unsigned pick = rng() % 64;
+      c = pick < 12   ? ' '
+          : pick < 62 ? static_cast<char>('a' + rng() % 26)
+          : pick < 63 ? static_cast<char>(rng() % 4 == 0 ? 0 : '\r')
+                      : static_cast<char>(rng() | 0x80);
+    }
+    std::string buffer = line + "\n" + std::string(80, 'z');
+    std::size_t avail = rng() % 4 == 0 ? rng() % (size + 2) : buffer.size();
+    std::size_t key = 1 + rng() % (rng() % 2 == 0 ? 20 : 300);
+    std::vector<char> out(kMediumLine + 65);
+    std::size_t written = 0;
+    std::size_t taken = encipher_medium_avx512(buffer.data(), avail, key, out.data(), &written);
+    bool fits = size <= kMediumLine && size < avail && line.find('\0') == std::string::npos;
+    ASSERT_EQ(taken, fits ? size + 1 : 0) << size << " " << avail;
+    if (fits) {
+      ASSERT_EQ(std::string(out.data(), written),
+                encipher(line, static_cast<std::int32_t>(key)) + "\n")
+          << size << " " << key;
+    }
+  }
+}
+
 TEST(EncipherTest, LongLinesHaveNoLengthLimit) {
   std::string line(100000, 'a');
   for (std::size_t i = 0; i < line.size(); ++i)

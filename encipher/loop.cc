@@ -121,8 +121,10 @@ bool at_least_four(std::uint64_t bits) {
 // feeds in the 64 bytes ahead, two bit scans a record, so that finding
 // the next record never waits for the reading of this one; short lines
 // are enciphered in registers by `path`, longer ones by encipher().
-// Where the window holds two records or more and `window` is set, all
-// short ones in it are enciphered at once by encipher_window_avx512().
+// Where `window` is set (the CPU has AVX-512), all short records of a
+// window that holds two or more are enciphered at once by
+// encipher_window_avx512(), and lines of up to kMediumLine bytes by
+// encipher_medium_avx512().
 // Returns where the first record of another shape starts, having answered
 // all before it; *ended when the key 0 came.
 const char* block_records(const char* p, const char* end, std::size_t limit, ShortPath path,
@@ -169,7 +171,19 @@ const char* block_records(const char* p, const char* end, std::size_t limit, Sho
           continue;
         }
         nl = p + text_end;
-      } else {
+      }
+      if (window) {
+        std::size_t written = 0;
+        std::size_t taken = encipher_medium_avx512(text, static_cast<std::size_t>(end - text), key,
+                                                   out.reserve(kMediumLine + 65), &written);
+        if (taken > 0) {
+          out.commit(written);
+          *lines += 2;
+          next = text + taken;
+          break;
+        }
+      }
+      if (nl == nullptr) {
         nl = static_cast<const char*>(
             std::memchr(text, '\n', std::min(kInBlock + 1, static_cast<std::size_t>(end - text))));
         if (nl == nullptr)
