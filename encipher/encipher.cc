@@ -320,17 +320,37 @@ inline std::size_t grid_key(std::size_t key, std::size_t n, std::size_t same) {
 
 }  // namespace
 
+// Cleaned as clean_block_ssse3() does, but the two packed halves stay in
+// the register: the shuffle takes text byte t from the low half while t
+// is below the low half's count c, and from 8 - c bytes further on after
+// that. Storing the halves and loading them back as one would wait for
+// the stores.
 [[gnu::target("ssse3,popcnt")]] std::size_t encipher_short_ssse3(const char* line, std::size_t size,
                                                                  std::size_t key, char* out) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
-  alignas(16) char text[32];
-  bool stop = false;
-  std::size_t n = clean_block_ssse3(v, static_cast<unsigned>(size), text, 0, &stop);
-  __m128i packed = _mm_load_si128(reinterpret_cast<const __m128i*>(text));
+  auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+  zeros |= 1U << size;  // the end of the bytes that count, as if a zero
+  unsigned valid = (1U << std::countr_zero(zeros)) - 1;
+  __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(128 - 'a'))),
+                                 _mm_set1_epi8(static_cast<char>(-128 + 26)));
+  __m128i up = _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+  auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+  unsigned keep = ~blanks & valid;
+  unsigned low = keep & 0xFF;
+  unsigned high = (keep >> 8) & 0xFF;
+  std::uint64_t high_control = kPack.control[high] + 0x0808080808080808;
+  __m128i control = _mm_set_epi64x(static_cast<long long>(high_control),
+                                   static_cast<long long>(kPack.control[low]));
+  __m128i packed = _mm_shuffle_epi8(up, control);
+  auto in_low = static_cast<std::size_t>(_mm_popcnt_u32(low));
+  std::size_t n = in_low + static_cast<std::size_t>(_mm_popcnt_u32(high));
   // Always shuffled, by the identity when the order stays: whether it
   // stays follows no pattern, and a branch on it would be guessed wrong.
   std::size_t k = grid_key(key, n, 0);
   __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShortGrids.source[n][k]));
+  __m128i gap = _mm_and_si128(_mm_cmpgt_epi8(order, _mm_set1_epi8(static_cast<char>(in_low - 1))),
+                              _mm_set1_epi8(static_cast<char>(8 - in_low)));
+  order = _mm_add_epi8(order, gap);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(packed, order));
   return n;
 }
@@ -416,9 +436,8 @@ inline std::size_t grid_key(std::size_t key, std::size_t n, std::size_t same) {
   for (; text_ends != 0; ++records) {
     auto key_end = static_cast<std::size_t>(_tzcnt_u64(key_ends));
     auto text_end = static_cast<std::size_t>(_tzcnt_u64(text_ends));
-    std::size_t key = static_cast<unsigned char>(p[start]) - std::size_t{'0'};
-    if (key_end - start != 1 ? !key_value(p + start, key_end - start, &key) || key == 0
-                             : key - 1 > 8)
+    std::size_t key = 0;
+    if (!key_value(p + start, key_end - start, &key) || key == 0)
       break;
     auto n = static_cast<std::size_t>(
         _mm_popcnt_u64(_bzhi_u64(keep, static_cast<unsigned>(text_end)) >> (key_end + 1)));

@@ -10,6 +10,10 @@
 // The value of a key line of `size` bytes at p, if it is 1 to 10 digits
 // of a value that fits the key's 32 bits; p can be read 16 bytes on.
 inline bool key_value(const char* p, std::size_t size, std::size_t* key) {
+  if (size == 1) {  // the commonest key, read alone
+    *key = static_cast<unsigned char>(*p) - std::size_t{'0'};
+    return *key <= 9;
+  }
   std::uint64_t word = digits::load8(p);
   if (size - 1 < 8)
     return digits::all_digits(word, static_cast<int>(size)) &&
