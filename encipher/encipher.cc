@@ -459,9 +459,8 @@ inline std::size_t grid_key(std::size_t key, std::size_t n, std::size_t same) {
   return records;
 }
 
-// The line is found, cleaned and kept 64 bytes at a time in registers'
-// reach; its text is then transposed by transpose_short_avx512(), or
-// stored as it is when the key keeps the order.
+// The line is found and cleaned 64 bytes at a time, its text then
+// transposed by transpose_short_avx512() unless the key keeps the order.
 [[FILTERS_AVX512]] std::size_t encipher_medium_avx512(const char* line, std::size_t avail,
                                                       std::size_t key, char* out,
                                                       std::size_t* written) {
@@ -480,15 +479,15 @@ inline std::size_t grid_key(std::size_t key, std::size_t n, std::size_t same) {
         _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('a')), _mm512_set1_epi8(25));
     __m512i up = _mm512_mask_sub_epi8(v, lower, v, _mm512_set1_epi8(0x20));
     __mmask64 keep = _mm512_mask_cmpneq_epi8_mask(valid, v, _mm512_set1_epi8(' '));
-    _mm512_storeu_si512(text + n, _mm512_maskz_compress_epi8(keep, up));
+    // Stored twice: the answer when the order stays, and the text to
+    // transpose from otherwise.
+    __m512i cleaned = _mm512_maskz_compress_epi8(keep, up);
+    _mm512_storeu_si512(text + n, cleaned);
+    _mm512_storeu_si512(out + n, cleaned);
     n += static_cast<std::size_t>(_mm_popcnt_u64(keep));
     if (feeds != 0) {
-      if (key > 1 && key < n) {
+      if (key > 1 && key < n)
         transpose_short_avx512(text, n, key, out);
-      } else {
-        for (std::size_t j = 0; j < n; j += 64)
-          _mm512_storeu_si512(out + j, _mm512_load_si512(text + j));
-      }
       out[n] = '\n';
       *written = n + 1;
       return i + static_cast<std::size_t>(_tzcnt_u64(feeds)) + 1;

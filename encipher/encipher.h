@@ -54,7 +54,7 @@ std::size_t encipher_short_portable(const char* line, std::size_t size, std::siz
 std::size_t encipher_window_avx512(const char* p, std::size_t* read, std::size_t* written,
                                    char* out);
 // Enciphers the text line at `line`, of which `avail` bytes can be read,
-// into `out` (room for kMediumLine + 65 bytes), followed by its line
+// into `out` (room for kMediumLine + 129 bytes), followed by its line
 // feed, if the line feed comes within kMediumLine + 1 bytes and no zero
 // byte before it. Returns the bytes the line and its line feed took, and
 // *written those written; 0 if the line is not of that kind. Only where

@@ -247,7 +247,7 @@ TEST(EncipherTest, MediumLinePathAgrees) {
     std::string buffer = line + "\n" + std::string(80, 'z');
     std::size_t avail = rng() % 4 == 0 ? rng() % (size + 2) : buffer.size();
     std::size_t key = 1 + rng() % (rng() % 2 == 0 ? 20 : 300);
-    std::vector<char> out(kMediumLine + 65);
+    std::vector<char> out(kMediumLine + 129);
     std::size_t written = 0;
     std::size_t taken = encipher_medium_avx512(buffer.data(), avail, key, out.data(), &written);
     bool fits = size <= kMediumLine && size < avail && line.find('\0') == std::string::npos;

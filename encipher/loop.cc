@@ -175,7 +175,7 @@ const char* block_records(const char* p, const char* end, std::size_t limit, Sho
       if (window) {
         std::size_t written = 0;
         std::size_t taken = encipher_medium_avx512(text, static_cast<std::size_t>(end - text), key,
-                                                   out.reserve(kMediumLine + 65), &written);
+                                                   out.reserve(kMediumLine + 129), &written);
         if (taken > 0) {
           out.commit(written);
           *lines += 2;
