@@ -501,14 +501,7 @@ std::size_t short_line_limit() {
   return limit;
 }
 
-ShortPath short_path() {
-  return have_avx512()  ? encipher_short_avx512
-         : have_ssse3() ? encipher_short_ssse3
-                        : encipher_short_portable;
-}
-
 #else
-ShortPath short_path() { return encipher_short_portable; }
 std::size_t short_line_limit() { return 0; }
 std::size_t encipher_short_ssse3(const char* line, std::size_t size, std::size_t key, char* out) {
   return encipher_short_portable(line, size, key, out);

@@ -127,8 +127,10 @@ bool at_least_four(std::uint64_t bits) {
 // encipher_medium_avx512().
 // Returns where the first record of another shape starts, having answered
 // all before it; *ended when the key 0 came.
-const char* block_records(const char* p, const char* end, std::size_t limit, ShortPath path,
-                          bool window, Output& out, long long* lines, bool* ended) {
+template <ShortPath path>
+[[gnu::always_inline]] inline const char* block_records(const char* p, const char* end,
+                                                        std::size_t limit, bool window, Output& out,
+                                                        long long* lines, bool* ended) {
   while (end - p >= 192) {
     std::uint64_t feeds = Tokens::line_feed_mask(p);
     if (window && at_least_four(feeds)) {  // two records or more
@@ -205,18 +207,51 @@ const char* block_records(const char* p, const char* end, std::size_t limit, Sho
   return p;
 }
 
+// The loop once for each short path, compiled for its instructions so
+// that the path is inlined into it.
+using BlockRecords = const char* (*)(const char*, const char*, std::size_t, bool, Output&,
+                                     long long*, bool*);
+
+const char* block_records_portable(const char* p, const char* end, std::size_t limit, bool window,
+                                   Output& out, long long* lines, bool* ended) {
+  return block_records<encipher_short_portable>(p, end, limit, window, out, lines, ended);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("ssse3,popcnt")]] const char* block_records_ssse3(const char* p, const char* end,
+                                                                std::size_t limit, bool window,
+                                                                Output& out, long long* lines,
+                                                                bool* ended) {
+  return block_records<encipher_short_ssse3>(p, end, limit, window, out, lines, ended);
+}
+
+[[gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")]] const char*
+block_records_avx512(const char* p, const char* end, std::size_t limit, bool window, Output& out,
+                     long long* lines, bool* ended) {
+  return block_records<encipher_short_avx512>(p, end, limit, window, out, lines, ended);
+}
+
+BlockRecords block_loop() {
+  return have_avx512()  ? block_records_avx512
+         : have_ssse3() ? block_records_ssse3
+                        : block_records_portable;
+}
+#else
+BlockRecords block_loop() { return block_records_portable; }
+#endif
+
 }  // namespace
 
 std::string encipher_records(Input& in, Output& out) {
   Text text;
   std::size_t limit = short_line_limit();
-  ShortPath path = short_path();
+  BlockRecords block_records = block_loop();
   bool window = have_avx512();
   while (!out.failed()) {
     {
       long long lines = 0;
       bool ended = false;
-      const char* p = block_records(in.next(), in.end(), limit, path, window, out, &lines, &ended);
+      const char* p = block_records(in.next(), in.end(), limit, window, out, &lines, &ended);
       in.skip_to(p, lines);
       if (ended)
         return "";
