@@ -219,6 +219,54 @@ void transpose_short_portable(const char* text, std::size_t n, std::size_t k, ch
 }
 
 #if defined(__x86_64__)
+// Blocks of eight columns by eight rows, the groups of columns from the
+// last to the first: a block, loaded as the eight columns' words, is
+// turned into its eight rows by three rounds of interleaving, and each
+// row is stored whole. Where a group reaches past the last column, its
+// rows run into the next row's first columns, which the first group,
+// stored last, writes over. Rows that would start at or past n, or lie
+// past a column's end, are not stored. SSE2 is part of x86-64.
+void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
+  std::size_t q = n / k;
+  std::size_t m = n % k;
+  for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
+    const char* column[8];
+    for (std::size_t i = 0; i < 8; ++i) {
+      std::size_t j = std::min(first + i, k - 1);
+      column[i] = text + j * q + std::min(j, m);
+    }
+    for (std::size_t top = 0; top <= q; top += 8) {
+      __m128i c[8];
+      for (std::size_t i = 0; i < 8; ++i)
+        c[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column[i] + top));
+      __m128i a0 = _mm_unpacklo_epi8(c[0], c[1]);
+      __m128i a1 = _mm_unpacklo_epi8(c[2], c[3]);
+      __m128i a2 = _mm_unpacklo_epi8(c[4], c[5]);
+      __m128i a3 = _mm_unpacklo_epi8(c[6], c[7]);
+      __m128i b0 = _mm_unpacklo_epi16(a0, a1);  // rows 0-3 of columns 0-3
+      __m128i b1 = _mm_unpackhi_epi16(a0, a1);  // rows 4-7
+      __m128i b2 = _mm_unpacklo_epi16(a2, a3);  // rows 0-3 of columns 4-7
+      __m128i b3 = _mm_unpackhi_epi16(a2, a3);
+      alignas(16) char rows[64];
+      _mm_store_si128(reinterpret_cast<__m128i*>(rows), _mm_unpacklo_epi32(b0, b2));
+      _mm_store_si128(reinterpret_cast<__m128i*>(rows + 16), _mm_unpackhi_epi32(b0, b2));
+      _mm_store_si128(reinterpret_cast<__m128i*>(rows + 32), _mm_unpacklo_epi32(b1, b3));
+      _mm_store_si128(reinterpret_cast<__m128i*>(rows + 48), _mm_unpackhi_epi32(b1, b3));
+      std::size_t last = std::min(q, top + 7);
+      for (std::size_t r = top, at = top * k + first; r <= last && at < n; ++r, at += k)
+        std::memcpy(out + at, rows + 8 * (r - top), 8);
+    }
+    if (first == 0)
+      break;
+  }
+}
+#else
+void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
+  transpose_short_portable(text, n, k, out);
+}
+#endif
+
+#if defined(__x86_64__)
 namespace {
 
 // ceil(2^16 / k) for 2 <= k < 256, the multiplier that divides by k.
@@ -571,6 +619,18 @@ std::size_t encipher(std::string_view line, std::int32_t key, char* out, std::si
     return n;
   }
 
+#if defined(__x86_64__)
+  // Straight into `out` if it has room for the rows' overrun, else into
+  // scratch and copied out.
+  if (room >= n + 8) {
+    transpose_sse2(text, n, k, out);
+    return n;
+  }
+  char* grid = text + n + kCleanSlack;
+  transpose_sse2(text, n, k, grid);
+  std::memcpy(out, grid, n);
+  return n;
+#else
   // The text fills the columns top to bottom, left to right: columns
   // 0..m-1 take q + 1 characters, the rest q. Column j fills the output
   // positions j, j + k, j + 2k, ...
@@ -591,6 +651,7 @@ std::size_t encipher(std::string_view line, std::int32_t key, char* out, std::si
   }
   transpose_short_portable(text, n, k, out);
   return n;
+#endif
 }
 
 std::size_t encipher(std::string_view line, std::int32_t key, char* out) {

@@ -26,6 +26,10 @@ std::size_t clean_avx512(std::string_view line, char* text);
 void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from, std::size_t to,
                char* out);
 
+// All n positions of a text over 2 <= k < n columns, into `out`, which
+// has room for n + 8 bytes; the text can be read 16 bytes past its end.
+void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out);
+
 // The same for all n positions of a text over 2 <= k < n columns. The
 // AVX-512 path takes short texts (n <= kShortText) in a buffer that can
 // be read kShortText bytes on.

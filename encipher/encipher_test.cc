@@ -130,6 +130,9 @@ TEST(EncipherTest, TranspositionPathsFollowTheGridRule) {
         transpose_short_avx512(buffer.data(), n, k, got.data());
         expect_rule(text, k, 0, got, "avx512");
       }
+      std::string room(n + 8, '?');
+      transpose_sse2(buffer.data(), n, k, room.data());
+      expect_rule(text, k, 0, room.substr(0, n), "sse2");
     }
   }
   for (int i = 0; i < 3000; ++i) {
