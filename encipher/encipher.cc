@@ -105,6 +105,11 @@ bool have_ssse3() {
   return yes;
 }
 
+bool have_avx2() {
+  static const bool yes = cpu_has_avx2();
+  return yes;
+}
+
 bool have_avx512() {
   static const bool yes = cpu_has_avx512_vbmi2();
   return yes;
@@ -169,6 +174,7 @@ std::size_t clean(std::string_view line, char* text) {
 }
 #else
 bool have_ssse3() { return false; }
+bool have_avx2() { return false; }
 bool have_avx512() { return false; }
 std::size_t clean_ssse3(std::string_view line, char* text) { return clean_portable(line, text); }
 std::size_t clean_avx512(std::string_view line, char* text) { return clean_portable(line, text); }
@@ -226,7 +232,11 @@ void transpose_short_portable(const char* text, std::size_t n, std::size_t k, ch
 // rows run into the next row's first columns, which the first group,
 // stored last, writes over. Rows that would start at or past n, or lie
 // past a column's end, are not stored. SSE2 is part of x86-64.
-void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
+//
+// Inlined into the callers, so that it takes their encoding: legacy SSE
+// instructions run after 256-bit ones would pay for the upper halves.
+[[gnu::always_inline]] inline void transpose_blocks(const char* text, std::size_t n, std::size_t k,
+                                                    char* out) {
   std::size_t q = n / k;
   std::size_t m = n % k;
   for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
@@ -259,6 +269,10 @@ void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
     if (first == 0)
       break;
   }
+}
+
+void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
+  transpose_blocks(text, n, k, out);
 }
 #else
 void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
@@ -544,6 +558,68 @@ inline std::size_t grid_key(std::size_t key, std::size_t n, std::size_t same) {
   return 0;
 }
 
+// The same with AVX2, 32 bytes at a time: each quarter's non-blanks are
+// packed by one shuffle from the table, as clean_ssse3() packs them, and
+// stored at once to the answer and to the text; texts that the key
+// transposes then go through transpose_sse2().
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] std::size_t encipher_medium_avx2(const char* line,
+                                                                         std::size_t avail,
+                                                                         std::size_t key, char* out,
+                                                                         std::size_t* written) {
+  alignas(32) char text[kMediumLine + 64];
+  std::size_t n = 0;
+  std::size_t limit = std::min(avail, kMediumLine + 1);
+  for (std::size_t i = 0; i < limit; i += 32) {
+    __m256i v;
+    if (i + 32 <= avail) {
+      v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+    } else {
+      alignas(32) char tail[32] = {};
+      std::memcpy(tail, line + i, avail - i);
+      v = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+    }
+    unsigned readable = _bzhi_u32(~0U, static_cast<unsigned>(std::min<std::size_t>(32, limit - i)));
+    auto feeds =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')))) &
+        readable;
+    unsigned valid = feeds != 0 ? _blsmsk_u32(feeds) >> 1 : readable;
+    auto zeros =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+    if ((zeros & valid) != 0)
+      return 0;  // a zero byte ends the text before the line
+    // a-z become the 26 smallest signed bytes once shifted.
+    __m256i lower =
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-128 + 26)),
+                          _mm256_add_epi8(v, _mm256_set1_epi8(static_cast<char>(128 - 'a'))));
+    __m256i up = _mm256_sub_epi8(v, _mm256_and_si256(lower, _mm256_set1_epi8(0x20)));
+    auto blanks =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))));
+    unsigned keep = ~blanks & valid;
+    // The second quarter of each lane counts its indices from 8.
+    constexpr std::uint64_t kSecond = 0x0808080808080808;
+    __m256i control =
+        _mm256_set_epi64x(static_cast<long long>(kPack.control[keep >> 24] + kSecond),
+                          static_cast<long long>(kPack.control[(keep >> 16) & 0xFF]),
+                          static_cast<long long>(kPack.control[(keep >> 8) & 0xFF] + kSecond),
+                          static_cast<long long>(kPack.control[keep & 0xFF]));
+    alignas(32) char packed[32];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(packed), _mm256_shuffle_epi8(up, control));
+    for (unsigned quarter = 0; quarter < 4; ++quarter) {
+      std::memcpy(text + n, packed + 8 * quarter, 8);
+      std::memcpy(out + n, packed + 8 * quarter, 8);
+      n += static_cast<std::size_t>(_mm_popcnt_u32((keep >> (8 * quarter)) & 0xFF));
+    }
+    if (feeds != 0) {
+      if (key > 1 && key < n)
+        transpose_blocks(text, n, key, out);
+      out[n] = '\n';
+      *written = n + 1;
+      return i + static_cast<std::size_t>(_tzcnt_u32(feeds)) + 1;
+    }
+  }
+  return 0;
+}
+
 std::size_t short_line_limit() {
   static const std::size_t limit = have_avx512() ? 64 : have_ssse3() ? 16 : 0;
   return limit;
@@ -558,6 +634,9 @@ std::size_t encipher_short_avx512(const char* line, std::size_t size, std::size_
   return encipher_short_portable(line, size, key, out);
 }
 std::size_t encipher_medium_avx512(const char*, std::size_t, std::size_t, char*, std::size_t*) {
+  return 0;
+}
+std::size_t encipher_medium_avx2(const char*, std::size_t, std::size_t, char*, std::size_t*) {
   return 0;
 }
 std::size_t encipher_window_avx512(const char*, std::size_t* read, std::size_t* written, char*) {

@@ -66,12 +66,17 @@ std::size_t encipher_window_avx512(const char* p, std::size_t* read, std::size_t
 constexpr std::size_t kMediumLine = kShortText;
 std::size_t encipher_medium_avx512(const char* line, std::size_t avail, std::size_t key, char* out,
                                    std::size_t* written);
+// The same where the CPU has AVX2 (have_avx2()).
+std::size_t encipher_medium_avx2(const char* line, std::size_t avail, std::size_t key, char* out,
+                                 std::size_t* written);
+using MediumPath = std::size_t (*)(const char*, std::size_t, std::size_t, char*, std::size_t*);
 // The longest line that the short path of this CPU takes (0 if none).
 std::size_t short_line_limit();
 using ShortPath = std::size_t (*)(const char*, std::size_t, std::size_t, char*);
 
 // Which paths this CPU can take.
 bool have_ssse3();
+bool have_avx2();
 bool have_avx512();
 
 // Enciphers `line` (a text line without its line feed) over `key` columns

@@ -230,12 +230,12 @@ TEST(EncipherTest, WindowPathTakesEachShortRecordAsAlone) {
   }
 }
 
-// Lines found and enciphered by the medium path, against the general
+// Lines found and enciphered by the medium paths, against the general
 // one: taken exactly when the line feed comes within reach and no zero
 // byte before it.
-TEST(EncipherTest, MediumLinePathAgrees) {
-  if (!have_avx512())
-    GTEST_SKIP() << "no AVX-512 on this CPU";
+TEST(EncipherTest, MediumLinePathsAgree) {
+  if (!have_avx2())
+    GTEST_SKIP() << "no AVX2 on this CPU";
   std::mt19937 rng(23);
   for (int i = 0; i < 100000; ++i) {
     std::size_t size = rng() % (kMediumLine + 40);
@@ -250,15 +250,19 @@ TEST(EncipherTest, MediumLinePathAgrees) {
     std::string buffer = line + "\n" + std::string(80, 'z');
     std::size_t avail = rng() % 4 == 0 ? rng() % (size + 2) : buffer.size();
     std::size_t key = 1 + rng() % (rng() % 2 == 0 ? 20 : 300);
-    std::vector<char> out(kMediumLine + 129);
-    std::size_t written = 0;
-    std::size_t taken = encipher_medium_avx512(buffer.data(), avail, key, out.data(), &written);
     bool fits = size <= kMediumLine && size < avail && line.find('\0') == std::string::npos;
-    ASSERT_EQ(taken, fits ? size + 1 : 0) << size << " " << avail;
-    if (fits) {
-      ASSERT_EQ(std::string(out.data(), written),
-                encipher(line, static_cast<std::int32_t>(key)) + "\n")
-          << size << " " << key;
+    for (MediumPath path : {encipher_medium_avx2, encipher_medium_avx512}) {
+      if (path == encipher_medium_avx512 && !have_avx512())
+        continue;
+      std::vector<char> out(kMediumLine + 129);
+      std::size_t written = 0;
+      std::size_t taken = path(buffer.data(), avail, key, out.data(), &written);
+      ASSERT_EQ(taken, fits ? size + 1 : 0) << size << " " << avail;
+      if (fits) {
+        ASSERT_EQ(std::string(out.data(), written),
+                  encipher(line, static_cast<std::int32_t>(key)) + "\n")
+            << size << " " << key;
+      }
     }
   }
 }

@@ -121,15 +121,15 @@ bool at_least_four(std::uint64_t bits) {
 // feeds in the 64 bytes ahead, two bit scans a record, so that finding
 // the next record never waits for the reading of this one; short lines
 // are enciphered in registers by `path`, longer ones by encipher().
-// Where `window` is set (the CPU has AVX-512), all short records of a
-// window that holds two or more are enciphered at once by
-// encipher_window_avx512(), and lines of up to kMediumLine bytes by
-// encipher_medium_avx512().
+// With `window` (AVX-512), all short records of a window that holds two
+// or more are enciphered at once by encipher_window_avx512(); with a
+// `medium` path, lines of up to kMediumLine bytes are found and
+// enciphered by it.
 // Returns where the first record of another shape starts, having answered
 // all before it; *ended when the key 0 came.
-template <ShortPath path>
+template <ShortPath path, MediumPath medium, bool window>
 [[gnu::always_inline]] inline const char* block_records(const char* p, const char* end,
-                                                        std::size_t limit, bool window, Output& out,
+                                                        std::size_t limit, Output& out,
                                                         long long* lines, bool* ended) {
   while (end - p >= 192) {
     std::uint64_t feeds = Tokens::line_feed_mask(p);
@@ -174,10 +174,10 @@ template <ShortPath path>
         }
         nl = p + text_end;
       }
-      if (window) {
+      if constexpr (medium != nullptr) {
         std::size_t written = 0;
-        std::size_t taken = encipher_medium_avx512(text, static_cast<std::size_t>(end - text), key,
-                                                   out.reserve(kMediumLine + 129), &written);
+        std::size_t taken = medium(text, static_cast<std::size_t>(end - text), key,
+                                   out.reserve(kMediumLine + 129), &written);
         if (taken > 0) {
           out.commit(written);
           *lines += 2;
@@ -207,32 +207,39 @@ template <ShortPath path>
   return p;
 }
 
-// The loop once for each short path, compiled for its instructions so
-// that the path is inlined into it.
-using BlockRecords = const char* (*)(const char*, const char*, std::size_t, bool, Output&,
-                                     long long*, bool*);
+// The loop once for each set of paths, compiled for their instructions
+// so that they are inlined into it.
+using BlockRecords = const char* (*)(const char*, const char*, std::size_t, Output&, long long*,
+                                     bool*);
 
-const char* block_records_portable(const char* p, const char* end, std::size_t limit, bool window,
-                                   Output& out, long long* lines, bool* ended) {
-  return block_records<encipher_short_portable>(p, end, limit, window, out, lines, ended);
+const char* block_records_portable(const char* p, const char* end, std::size_t limit, Output& out,
+                                   long long* lines, bool* ended) {
+  return block_records<encipher_short_portable, nullptr, false>(p, end, limit, out, lines, ended);
 }
 
 #if defined(__x86_64__)
 [[gnu::target("ssse3,popcnt")]] const char* block_records_ssse3(const char* p, const char* end,
-                                                                std::size_t limit, bool window,
-                                                                Output& out, long long* lines,
-                                                                bool* ended) {
-  return block_records<encipher_short_ssse3>(p, end, limit, window, out, lines, ended);
+                                                                std::size_t limit, Output& out,
+                                                                long long* lines, bool* ended) {
+  return block_records<encipher_short_ssse3, nullptr, false>(p, end, limit, out, lines, ended);
+}
+
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] const char* block_records_avx2(
+    const char* p, const char* end, std::size_t limit, Output& out, long long* lines, bool* ended) {
+  return block_records<encipher_short_ssse3, encipher_medium_avx2, false>(p, end, limit, out, lines,
+                                                                          ended);
 }
 
 [[gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")]] const char*
-block_records_avx512(const char* p, const char* end, std::size_t limit, bool window, Output& out,
+block_records_avx512(const char* p, const char* end, std::size_t limit, Output& out,
                      long long* lines, bool* ended) {
-  return block_records<encipher_short_avx512>(p, end, limit, window, out, lines, ended);
+  return block_records<encipher_short_avx512, encipher_medium_avx512, true>(p, end, limit, out,
+                                                                            lines, ended);
 }
 
 BlockRecords block_loop() {
   return have_avx512()  ? block_records_avx512
+         : have_avx2()  ? block_records_avx2
          : have_ssse3() ? block_records_ssse3
                         : block_records_portable;
 }
@@ -246,12 +253,11 @@ std::string encipher_records(Input& in, Output& out) {
   Text text;
   std::size_t limit = short_line_limit();
   BlockRecords block_records = block_loop();
-  bool window = have_avx512();
   while (!out.failed()) {
     {
       long long lines = 0;
       bool ended = false;
-      const char* p = block_records(in.next(), in.end(), limit, window, out, &lines, &ended);
+      const char* p = block_records(in.next(), in.end(), limit, out, &lines, &ended);
       in.skip_to(p, lines);
       if (ended)
         return "";
