@@ -380,15 +380,28 @@ inline std::size_t grid_key(std::size_t key, std::size_t n, std::size_t same) {
   return (key & transposes) | (same & ~transposes);
 }
 
-}  // namespace
+// For a text packed as two halves, the first c bytes at 0 and the rest
+// at 8: where text byte t (t < 16) lies, t + (t >= c ? 8 - c : 0), for
+// c = 0 to 8.
+struct Bridges {
+  std::uint8_t at[9][16];
+  constexpr Bridges() : at() {
+    for (std::size_t c = 0; c <= 8; ++c)
+      for (std::size_t t = 0; t < 16; ++t)
+        at[c][t] = static_cast<std::uint8_t>(t < c ? t : t + 8 - c);
+  }
+};
+constexpr Bridges kBridges;
 
 // Cleaned as clean_block_ssse3() does, but the two packed halves stay in
-// the register: the shuffle takes text byte t from the low half while t
-// is below the low half's count c, and from 8 - c bytes further on after
-// that. Storing the halves and loading them back as one would wait for
-// the stores.
-[[gnu::target("ssse3,popcnt")]] std::size_t encipher_short_ssse3(const char* line, std::size_t size,
-                                                                 std::size_t key, char* out) {
+// the register, and the shuffle of the table row goes through the bridge
+// over the gap between them: storing the halves and loading them back as
+// one would wait for the stores. Inlined into the wrappers below, each
+// compiled for its own instructions.
+[[gnu::target("ssse3,popcnt"), gnu::always_inline]] inline std::size_t short_ssse3(const char* line,
+                                                                                   std::size_t size,
+                                                                                   std::size_t key,
+                                                                                   char* out) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
   auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
   zeros |= 1U << size;  // the end of the bytes that count, as if a zero
@@ -410,11 +423,24 @@ inline std::size_t grid_key(std::size_t key, std::size_t n, std::size_t same) {
   // stays follows no pattern, and a branch on it would be guessed wrong.
   std::size_t k = grid_key(key, n, 0);
   __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShortGrids.source[n][k]));
-  __m128i gap = _mm_and_si128(_mm_cmpgt_epi8(order, _mm_set1_epi8(static_cast<char>(in_low - 1))),
-                              _mm_set1_epi8(static_cast<char>(8 - in_low)));
-  order = _mm_add_epi8(order, gap);
+  __m128i bridge = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBridges.at[in_low]));
+  order = _mm_shuffle_epi8(bridge, order);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(packed, order));
   return n;
+}
+
+}  // namespace
+
+[[gnu::target("ssse3,popcnt")]] std::size_t encipher_short_ssse3(const char* line, std::size_t size,
+                                                                 std::size_t key, char* out) {
+  return short_ssse3(line, size, key, out);
+}
+
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] std::size_t encipher_short_avx2(const char* line,
+                                                                        std::size_t size,
+                                                                        std::size_t key,
+                                                                        char* out) {
+  return short_ssse3(line, size, key, out);
 }
 
 [[FILTERS_AVX512]] std::size_t encipher_short_avx512(const char* line, std::size_t size,
@@ -628,6 +654,9 @@ std::size_t short_line_limit() {
 #else
 std::size_t short_line_limit() { return 0; }
 std::size_t encipher_short_ssse3(const char* line, std::size_t size, std::size_t key, char* out) {
+  return encipher_short_portable(line, size, key, out);
+}
+std::size_t encipher_short_avx2(const char* line, std::size_t size, std::size_t key, char* out) {
   return encipher_short_portable(line, size, key, out);
 }
 std::size_t encipher_short_avx512(const char* line, std::size_t size, std::size_t key, char* out) {

@@ -167,6 +167,10 @@ TEST(EncipherTest, ShortLinePathsAgree) {
       std::size_t n = encipher_short_ssse3(buffer.data(), size, key, out);
       ASSERT_EQ(std::string(out, n), want) << "ssse3 " << size << " " << key;
     }
+    if (have_avx2() && size <= 16) {
+      std::size_t n = encipher_short_avx2(buffer.data(), size, key, out);
+      ASSERT_EQ(std::string(out, n), want) << "avx2 " << size << " " << key;
+    }
     if (have_avx512()) {
       std::size_t n = encipher_short_avx512(buffer.data(), size, key, out);
       ASSERT_EQ(std::string(out, n), want) << "avx512 " << size << " " << key;

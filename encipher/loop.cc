@@ -226,8 +226,8 @@ const char* block_records_portable(const char* p, const char* end, std::size_t l
 
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] const char* block_records_avx2(
     const char* p, const char* end, std::size_t limit, Output& out, long long* lines, bool* ended) {
-  return block_records<encipher_short_ssse3, encipher_medium_avx2, false>(p, end, limit, out, lines,
-                                                                          ended);
+  return block_records<encipher_short_avx2, encipher_medium_avx2, false>(p, end, limit, out, lines,
+                                                                         ended);
 }
 
 [[gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")]] const char*
