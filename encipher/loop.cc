@@ -127,6 +127,9 @@ bool at_least_four(std::uint64_t bits) {
 // enciphered by it.
 // Returns where the first record of another shape starts, having answered
 // all before it; *ended when the key 0 came.
+// The medium path of CPUs that have none.
+std::size_t no_medium(const char*, std::size_t, std::size_t, char*, std::size_t*) { return 0; }
+
 template <ShortPath path, MediumPath medium, bool window>
 [[gnu::always_inline]] inline const char* block_records(const char* p, const char* end,
                                                         std::size_t limit, Output& out,
@@ -174,7 +177,7 @@ template <ShortPath path, MediumPath medium, bool window>
         }
         nl = p + text_end;
       }
-      if constexpr (medium != nullptr) {
+      if (medium != no_medium) {
         std::size_t written = 0;
         std::size_t taken = medium(text, static_cast<std::size_t>(end - text), key,
                                    out.reserve(kMediumLine + 129), &written);
@@ -214,14 +217,14 @@ using BlockRecords = const char* (*)(const char*, const char*, std::size_t, Outp
 
 const char* block_records_portable(const char* p, const char* end, std::size_t limit, Output& out,
                                    long long* lines, bool* ended) {
-  return block_records<encipher_short_portable, nullptr, false>(p, end, limit, out, lines, ended);
+  return block_records<encipher_short_portable, no_medium, false>(p, end, limit, out, lines, ended);
 }
 
 #if defined(__x86_64__)
 [[gnu::target("ssse3,popcnt")]] const char* block_records_ssse3(const char* p, const char* end,
                                                                 std::size_t limit, Output& out,
                                                                 long long* lines, bool* ended) {
-  return block_records<encipher_short_ssse3, nullptr, false>(p, end, limit, out, lines, ended);
+  return block_records<encipher_short_ssse3, no_medium, false>(p, end, limit, out, lines, ended);
 }
 
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] const char* block_records_avx2(
