@@ -19,8 +19,9 @@
 
 namespace {
 
-// Columns up to this length are poured by unrolled code.
-constexpr std::size_t kShortColumns = 15;
+// Columns up to this length are poured by unrolled code (where there is
+// no SSE2).
+[[maybe_unused]] constexpr std::size_t kShortColumns = 15;
 
 char upper(unsigned char c) {
   return static_cast<char>(static_cast<unsigned>(c - 'a') < 26U ? c - 32 : c);
@@ -623,14 +624,14 @@ constexpr Bridges kBridges;
     unsigned keep = ~blanks & valid;
     // The second quarter of each lane counts its indices from 8.
     constexpr std::uint64_t kSecond = 0x0808080808080808;
-    __m256i control =
-        _mm256_set_epi64x(static_cast<long long>(kPack.control[keep >> 24] + kSecond),
-                          static_cast<long long>(kPack.control[(keep >> 16) & 0xFF]),
-                          static_cast<long long>(kPack.control[(keep >> 8) & 0xFF] + kSecond),
-                          static_cast<long long>(kPack.control[keep & 0xFF]));
+    std::uint64_t fourth = kPack.control[keep >> 24] + kSecond;
+    std::uint64_t second = kPack.control[(keep >> 8) & 0xFF] + kSecond;
+    __m256i control = _mm256_set_epi64x(
+        static_cast<long long>(fourth), static_cast<long long>(kPack.control[(keep >> 16) & 0xFF]),
+        static_cast<long long>(second), static_cast<long long>(kPack.control[keep & 0xFF]));
     alignas(32) char packed[32];
     _mm256_store_si256(reinterpret_cast<__m256i*>(packed), _mm256_shuffle_epi8(up, control));
-    for (unsigned quarter = 0; quarter < 4; ++quarter) {
+    for (std::size_t quarter = 0; quarter < 4; ++quarter) {
       std::memcpy(text + n, packed + 8 * quarter, 8);
       std::memcpy(out + n, packed + 8 * quarter, 8);
       n += static_cast<std::size_t>(_mm_popcnt_u32((keep >> (8 * quarter)) & 0xFF));

@@ -205,7 +205,7 @@ TEST(EncipherTest, WindowPathTakesEachShortRecordAsAlone) {
           c = 'n';
       }
       records.emplace_back(key, text);
-      window += key + "\n" + text + "\n";
+      window.append(key).append("\n").append(text).append("\n");
     }
     window.append(80, ' ');
     char out[64];

@@ -115,6 +115,9 @@ bool at_least_four(std::uint64_t bits) {
   return bits != 0;
 }
 
+// The medium path of CPUs that have none.
+std::size_t no_medium(const char*, std::size_t, std::size_t, char*, std::size_t*) { return 0; }
+
 // Records of the commonest shape, read straight from the buffer one after
 // another: a line of a key of up to 10 digits, and a text line that ends
 // in the block. Where each record ends is found from a mask of the line
@@ -127,9 +130,6 @@ bool at_least_four(std::uint64_t bits) {
 // enciphered by it.
 // Returns where the first record of another shape starts, having answered
 // all before it; *ended when the key 0 came.
-// The medium path of CPUs that have none.
-std::size_t no_medium(const char*, std::size_t, std::size_t, char*, std::size_t*) { return 0; }
-
 template <ShortPath path, MediumPath medium, bool window>
 [[gnu::always_inline]] inline const char* block_records(const char* p, const char* end,
                                                         std::size_t limit, Output& out,

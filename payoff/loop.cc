@@ -86,7 +86,7 @@ bool answer_record(Input& in, Output& out, std::string* why) {
 
 // The verdict on record r of a pair of the common form, from the integers
 // and the rate's digits; false for the end record, which has no answer.
-bool answer_plain(Output& out, const PlainPair& pair, unsigned r) {
+bool answer_plain(Output& out, const PlainPair& pair, std::size_t r) {
   const std::uint64_t* v = pair.value + 4 * r;
   if ((v[0] | v[1] | v[2] | v[3]) == 0)
     return false;
@@ -129,8 +129,8 @@ std::string payoff_records(Input& in, Output& out) {
           read_pair(p, words->starts() + i, words->ends() + i, &pair);
           plain_run = (pair.plain & 1) != 0;
           if (plain_run) {
-            unsigned both = pair.plain >> 1;
-            for (unsigned r = 0; r <= both; ++r) {
+            std::size_t both = pair.plain >> 1;
+            for (std::size_t r = 0; r <= both; ++r) {
               if (!answer_plain(out, pair, r)) {
                 move(words->end(i + 4 * r + 3));
                 return "";
