@@ -241,10 +241,12 @@ void transpose_short_portable(const char* text, std::size_t n, std::size_t k, ch
   std::size_t q = n / k;
   std::size_t m = n % k;
   for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
+    // Column j starts at j q + min(j, m); past the last column, the last.
     const char* column[8];
-    for (std::size_t i = 0; i < 8; ++i) {
-      std::size_t j = std::min(first + i, k - 1);
-      column[i] = text + j * q + std::min(j, m);
+    column[0] = text + first * q + std::min(first, m);
+    for (std::size_t i = 1; i < 8; ++i) {
+      std::size_t j = first + i;
+      column[i] = j < k ? column[i - 1] + q + (j - 1 < m) : column[i - 1];
     }
     for (std::size_t top = 0; top <= q; top += 8) {
       __m128i c[8];
