@@ -550,41 +550,81 @@ constexpr Bridges kBridges;
   return records;
 }
 
+// The bytes of `v` marked `valid` cleaned and appended at n, to the text
+// and to the answer both: the answer when the order stays, and the text
+// to transpose from otherwise. Returns the new n, or kNoText if a zero
+// byte ends the text before the line.
+constexpr std::size_t kNoText = ~std::size_t{0};
+[[FILTERS_AVX512, gnu::always_inline]] inline std::size_t clean_piece_avx512(__m512i v,
+                                                                             std::uint64_t valid,
+                                                                             char* text, char* out,
+                                                                             std::size_t n) {
+  if (_mm512_mask_cmpeq_epi8_mask(valid, v, _mm512_setzero_si512()) != 0 || n == kNoText)
+    return kNoText;
+  __mmask64 lower =
+      _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('a')), _mm512_set1_epi8(25));
+  __m512i up = _mm512_mask_sub_epi8(v, lower, v, _mm512_set1_epi8(0x20));
+  __mmask64 keep = _mm512_mask_cmpneq_epi8_mask(valid, v, _mm512_set1_epi8(' '));
+  __m512i cleaned = _mm512_maskz_compress_epi8(keep, up);
+  _mm512_storeu_si512(text + n, cleaned);
+  _mm512_storeu_si512(out + n, cleaned);
+  return n + static_cast<std::size_t>(_mm_popcnt_u64(keep));
+}
+
+// The bytes of the 64 at i that lie before `limit`.
+[[FILTERS_AVX512, gnu::always_inline]] inline __mmask64 readable_piece(std::size_t i,
+                                                                       std::size_t limit) {
+  return i >= limit ? 0
+                    : _bzhi_u64(~std::uint64_t{0},
+                                static_cast<unsigned>(std::min<std::size_t>(64, limit - i)));
+}
+
 // The line is found and cleaned 64 bytes at a time, its text then
 // transposed by transpose_short_avx512() unless the key keeps the order.
 [[FILTERS_AVX512]] std::size_t encipher_medium_avx512(const char* line, std::size_t avail,
                                                       std::size_t key, char* out,
                                                       std::size_t* written) {
   alignas(64) char text[kMediumLine + 64];
-  std::size_t n = 0;
   std::size_t limit = std::min(avail, kMediumLine + 1);
-  for (std::size_t i = 0; i < limit; i += 64) {
-    __mmask64 readable =
-        _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(std::min<std::size_t>(64, limit - i)));
-    __m512i v = _mm512_maskz_loadu_epi8(readable, line + i);
-    std::uint64_t feeds = _mm512_mask_cmpeq_epi8_mask(readable, v, _mm512_set1_epi8('\n'));
-    std::uint64_t valid = feeds != 0 ? _blsmsk_u64(feeds) >> 1 : readable;
-    if (_mm512_mask_cmpeq_epi8_mask(valid, v, _mm512_setzero_si512()) != 0)
-      return 0;  // a zero byte ends the text before the line
-    __mmask64 lower =
-        _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('a')), _mm512_set1_epi8(25));
-    __m512i up = _mm512_mask_sub_epi8(v, lower, v, _mm512_set1_epi8(0x20));
-    __mmask64 keep = _mm512_mask_cmpneq_epi8_mask(valid, v, _mm512_set1_epi8(' '));
-    // Stored twice: the answer when the order stays, and the text to
-    // transpose from otherwise.
-    __m512i cleaned = _mm512_maskz_compress_epi8(keep, up);
-    _mm512_storeu_si512(text + n, cleaned);
-    _mm512_storeu_si512(out + n, cleaned);
-    n += static_cast<std::size_t>(_mm_popcnt_u64(keep));
-    if (feeds != 0) {
-      if (key > 1 && key < n)
-        transpose_short_avx512(text, n, key, out);
-      out[n] = '\n';
-      *written = n + 1;
-      return i + static_cast<std::size_t>(_tzcnt_u64(feeds)) + 1;
+  // The first two pieces are cleaned whatever the line's length, the
+  // second with no byte valid when the line ends in the first: a branch
+  // on which it is would be guessed wrong for lines of mixed lengths.
+  __mmask64 readable0 = readable_piece(0, limit);
+  __mmask64 readable1 = readable_piece(64, limit);
+  __m512i v0 = _mm512_maskz_loadu_epi8(readable0, line);
+  __m512i v1 = _mm512_maskz_loadu_epi8(readable1, line + 64);
+  std::uint64_t feeds0 = _mm512_mask_cmpeq_epi8_mask(readable0, v0, _mm512_set1_epi8('\n'));
+  std::uint64_t feeds1 = _mm512_mask_cmpeq_epi8_mask(readable1, v1, _mm512_set1_epi8('\n'));
+  std::uint64_t valid0 = feeds0 != 0 ? _blsmsk_u64(feeds0) >> 1 : readable0;
+  std::uint64_t valid1 = feeds0 != 0 ? 0 : feeds1 != 0 ? _blsmsk_u64(feeds1) >> 1 : readable1;
+  std::size_t n = clean_piece_avx512(v0, valid0, text, out, 0);
+  n = clean_piece_avx512(v1, valid1, text, out, n);
+  std::size_t taken = 0;
+  if (n == kNoText)
+    return 0;
+  if (feeds0 != 0) {
+    taken = _tzcnt_u64(feeds0) + 1;
+  } else if (feeds1 != 0) {
+    taken = 64 + _tzcnt_u64(feeds1) + 1;
+  } else {
+    for (std::size_t i = 128; i < limit && taken == 0; i += 64) {
+      __mmask64 can = readable_piece(i, limit);
+      __m512i v = _mm512_maskz_loadu_epi8(can, line + i);
+      std::uint64_t feeds = _mm512_mask_cmpeq_epi8_mask(can, v, _mm512_set1_epi8('\n'));
+      n = clean_piece_avx512(v, feeds != 0 ? _blsmsk_u64(feeds) >> 1 : can, text, out, n);
+      if (n == kNoText)
+        return 0;
+      if (feeds != 0)
+        taken = i + _tzcnt_u64(feeds) + 1;
     }
+    if (taken == 0)
+      return 0;  // no line feed within reach
   }
-  return 0;
+  if (key > 1 && key < n)
+    transpose_short_avx512(text, n, key, out);
+  out[n] = '\n';
+  *written = n + 1;
+  return taken;
 }
 
 // The same with AVX2, 32 bytes at a time: each quarter's non-blanks are
