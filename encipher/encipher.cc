@@ -231,8 +231,8 @@ void transpose_short_portable(const char* text, std::size_t n, std::size_t k, ch
 // turned into its eight rows by three rounds of interleaving, and each
 // row is stored whole. Where a group reaches past the last column, its
 // rows run into the next row's first columns, which the first group,
-// stored last, writes over. Rows that would start at or past n, or lie
-// past a column's end, are not stored. SSE2 is part of x86-64.
+// stored last, writes over. Rows that would start at or past n are
+// stored at n, in the room past the text. SSE2 is part of x86-64.
 //
 // Inlined into the callers, so that it takes their encoding: legacy SSE
 // instructions run after 256-bit ones would pay for the upper halves.
@@ -246,7 +246,8 @@ void transpose_short_portable(const char* text, std::size_t n, std::size_t k, ch
     column[0] = text + first * q + std::min(first, m);
     for (std::size_t i = 1; i < 8; ++i) {
       std::size_t j = first + i;
-      column[i] = j < k ? column[i - 1] + q + (j - 1 < m) : column[i - 1];
+      std::size_t step = q + static_cast<std::size_t>(j - 1 < m);
+      column[i] = column[i - 1] + (step & (0 - static_cast<std::size_t>(j < k)));
     }
     for (std::size_t top = 0; top <= q; top += 8) {
       __m128i c[8];
@@ -265,9 +266,10 @@ void transpose_short_portable(const char* text, std::size_t n, std::size_t k, ch
       _mm_store_si128(reinterpret_cast<__m128i*>(rows + 16), _mm_unpackhi_epi32(b0, b2));
       _mm_store_si128(reinterpret_cast<__m128i*>(rows + 32), _mm_unpacklo_epi32(b1, b3));
       _mm_store_si128(reinterpret_cast<__m128i*>(rows + 48), _mm_unpackhi_epi32(b1, b3));
-      std::size_t last = std::min(q, top + 7);
-      for (std::size_t r = top, at = top * k + first; r <= last && at < n; ++r, at += k)
-        std::memcpy(out + at, rows + 8 * (r - top), 8);
+      // All eight rows, those past the text stored at its end: a loop to
+      // the last row would end at a branch guessed wrong.
+      for (std::size_t r = 0, at = top * k + first; r < 8; ++r, at += k)
+        std::memcpy(out + std::min(at, n), rows + 8 * r, 8);
     }
     if (first == 0)
       break;
