@@ -147,13 +147,13 @@ template <ShortPath path, MediumPath medium, bool window>
         continue;
       }
     }
-    std::size_t at = 0;          // where the next record starts, from p
-    const char* next = nullptr;  // set when a long line ends the window
+    std::size_t at = 0;           // where the next record starts, from p
+    const char* next = nullptr;   // set when a long line ends the window
+    std::uint64_t ahead = feeds;  // the line feeds from `at` on
     for (;;) {
-      std::uint64_t ahead = at < 64 ? feeds >> at : 0;
       if (ahead == 0)
         break;
-      std::size_t key_end = at + static_cast<std::size_t>(std::countr_zero(ahead));
+      auto key_end = static_cast<std::size_t>(std::countr_zero(ahead));
       std::size_t key = 0;
       if (!key_value(p + at, key_end - at, &key))
         return p + at;
@@ -162,10 +162,10 @@ template <ShortPath path, MediumPath medium, bool window>
         return p + key_end;
       }
       const char* text = p + key_end + 1;
-      std::uint64_t after = key_end + 1 < 64 ? feeds >> (key_end + 1) : 0;
+      std::uint64_t after = ahead & (ahead - 1);  // the line feeds after the key's
       const char* nl = nullptr;
       if (after != 0) {
-        std::size_t text_end = key_end + 1 + static_cast<std::size_t>(std::countr_zero(after));
+        auto text_end = static_cast<std::size_t>(std::countr_zero(after));
         if (text_end - key_end - 1 <= limit) {
           char* to = out.reserve(kShortLine + 1);
           std::size_t n = path(text, text_end - key_end - 1, key, to);
@@ -173,6 +173,7 @@ template <ShortPath path, MediumPath medium, bool window>
           out.commit(n + 1);
           *lines += 2;
           at = text_end + 1;
+          ahead = after & (after - 1);
           continue;
         }
         nl = p + text_end;
