@@ -30,21 +30,11 @@ void read_pair_portable(const char* p, const std::uint32_t* starts, const std::u
 }
 
 #if defined(__x86_64__)
-// All eight words in one vector, a word to a 64-bit lane, in four steps:
-//  - each word is gathered from its start, made digit values (byte - '0')
-//    and moved to the top of its lane, so that its last digit is the
-//    lane's top byte and zeros lead it (a word of more than 8 bytes is
-//    shifted out whole, and refused by its length);
-//  - in the rate's lanes, the bytes below a point move up one byte over
-//    it, closing the gap;
-//  - a lane is plain if every byte is then a digit value (0 to 9), it had
-//    at most one point, a rate's lane only, and a point is not the word;
-//  - the lanes' values come from two multiply-adds of neighbours and one
-//    multiply, as digits::digits_value() does in a register.
 namespace {
 
-// One record's four words, a word to each 64-bit lane of a 256-bit vector:
-// 512-bit multiplies would lower the clock of the whole program.
+// One record's four words, a word to each 64-bit lane of a 256-bit vector
+// (two records in one 512-bit vector ran the records of other forms 12%
+// slower, as if the 512-bit multiplies had lowered the clock).
 [[FILTERS_AVX512]] unsigned read_one_avx512(const char* p, const std::uint32_t* starts,
                                             const std::uint32_t* ends, std::uint64_t* value,
                                             int* decimals) {
@@ -87,7 +77,7 @@ namespace {
 }  // namespace
 
 // Each word in a 64-bit lane, in four steps:
-//  - each word is gathered from its start, made digit values (byte - '0')
+//  - each word is loaded from its start, made digit values (byte - '0')
 //    and moved to the top of its lane, so that its last digit is the
 //    lane's top byte and zeros lead it (a word of more than 8 bytes is
 //    shifted out whole, and refused by its length);
