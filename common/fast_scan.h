@@ -115,17 +115,26 @@ inline const char* scan_double_at(const char* p, const char* end, double* value)
   return fast_scan::fast_double(p, end, value);
 }
 
-// The same for a whole word [p, p + n) of the buffer, known to be
-// followed by white space, with 8 bytes readable from p: true if the word
-// is exactly one number of the common form, else false, having decided
-// nothing. The shortest words, the commonest, take a few operations.
+// A word [p, p + n) of 1 to 8 decimal digits, with 8 bytes readable from
+// p, in a few operations: its value, or false.
+inline bool short_integer_word(const char* p, std::size_t n, std::uint64_t* value) {
+  std::uint64_t x = digits::load8(p);
+  if (n == 0 || n > 8 || !digits::all_digits(x, static_cast<int>(n)))
+    return false;
+  *value = digits::digits_value(x, static_cast<int>(n));
+  return true;
+}
+
+// The same as scan_int64_at() for a whole word [p, p + n) of the buffer,
+// known to be followed by white space, with 8 bytes readable from p: true
+// if the word is exactly one number of the common form, else false,
+// having decided nothing. The shortest words, the commonest, take a few
+// operations.
 inline bool int64_word(const char* p, std::size_t n, const char* end, std::int64_t* value) {
-  if (n <= 8) {
-    std::uint64_t x = digits::load8(p);
-    if (digits::all_digits(x, static_cast<int>(n))) {
-      *value = static_cast<std::int64_t>(digits::digits_value(x, static_cast<int>(n)));
-      return true;
-    }
+  std::uint64_t digits = 0;
+  if (short_integer_word(p, n, &digits)) {
+    *value = static_cast<std::int64_t>(digits);
+    return true;
   }
   return scan_int64_at(p, end, value) == p + n;
 }

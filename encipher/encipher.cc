@@ -61,36 +61,50 @@ struct PackTable {
 };
 constexpr PackTable kPack;
 
+// Where the first zero byte of the 16 in v lies, taking byte `size` (at
+// most 16) as one: the end of the bytes that count.
+[[gnu::always_inline]] inline unsigned first_zero_sse2(__m128i v, std::size_t size) {
+  auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+  return static_cast<unsigned>(std::countr_zero(zeros | 1U << size));
+}
+
+// v with a-z upper-cased: shifted, a-z become the 26 smallest signed bytes.
+[[gnu::always_inline]] inline __m128i upper_sse2(__m128i v) {
+  __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(128 - 'a'))),
+                                 _mm_set1_epi8(static_cast<char>(-128 + 26)));
+  return _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+}
+
+// The blanks of the 16 bytes in v, a bit a byte.
+[[gnu::always_inline]] inline unsigned blanks_sse2(__m128i v) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+}
+
+// The bytes of `up` marked in `keep` packed to the front of each half: the
+// first popcount(keep & 0xFF) bytes at 0, the rest at 8.
+[[gnu::target("ssse3"), gnu::always_inline]] inline __m128i pack_halves_ssse3(__m128i up,
+                                                                              unsigned keep) {
+  // The high half's indices count from 8; cleared bytes stay cleared.
+  std::uint64_t high_control = kPack.control[(keep >> 8) & 0xFF] + 0x0808080808080808;
+  __m128i control = _mm_set_epi64x(static_cast<long long>(high_control),
+                                   static_cast<long long>(kPack.control[keep & 0xFF]));
+  return _mm_shuffle_epi8(up, control);
+}
+
 // Sixteen bytes of the line, of which the first `size` count: upper-cased
 // and packed without blanks to text + n; returns the new n, or sets
 // *stop when a zero byte ended the text here.
 [[gnu::target("ssse3,popcnt")]] inline std::size_t clean_block_ssse3(__m128i v, unsigned size,
                                                                      char* text, std::size_t n,
                                                                      bool* stop) {
-  const __m128i shift = _mm_set1_epi8(static_cast<char>(128 - 'a'));
-  const __m128i past_z = _mm_set1_epi8(static_cast<char>(-128 + 26));
-  const __m128i case_bit = _mm_set1_epi8(0x20);
-  auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
-  zeros |= 1U << size;  // the end of the bytes that count, as if a zero
-  unsigned first_zero = static_cast<unsigned>(std::countr_zero(zeros));
+  unsigned first_zero = first_zero_sse2(v, size);
   *stop = first_zero < 16;
-  unsigned valid = (1U << first_zero) - 1;
-  // a-z become the 26 smallest signed bytes once shifted.
-  __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, shift), past_z);
-  __m128i up = _mm_sub_epi8(v, _mm_and_si128(lower, case_bit));
-  auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
-  unsigned keep = ~blanks & valid;
-  unsigned low = keep & 0xFF;
-  unsigned high = (keep >> 8) & 0xFF;
-  // The high half's indices count from 8; cleared bytes stay cleared.
-  std::uint64_t high_control = kPack.control[high] + 0x0808080808080808;
-  __m128i control = _mm_set_epi64x(static_cast<long long>(high_control),
-                                   static_cast<long long>(kPack.control[low]));
-  __m128i packed = _mm_shuffle_epi8(up, control);
+  unsigned keep = ~blanks_sse2(v) & ((1U << first_zero) - 1);
+  __m128i packed = pack_halves_ssse3(upper_sse2(v), keep);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), packed);
-  n += static_cast<std::size_t>(std::popcount(low));
+  n += static_cast<std::size_t>(_mm_popcnt_u32(keep & 0xFF));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), _mm_srli_si128(packed, 8));
-  return n + static_cast<std::size_t>(std::popcount(high));
+  return n + static_cast<std::size_t>(_mm_popcnt_u32(keep >> 8));
 }
 #endif
 
@@ -139,13 +153,29 @@ bool have_avx512() {
   return n;
 }
 
+namespace {
+
+// v with a-z upper-cased.
+[[FILTERS_AVX512, gnu::always_inline]] inline __m512i upper_avx512(__m512i v) {
+  __mmask64 lower =
+      _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('a')), _mm512_set1_epi8(25));
+  return _mm512_mask_sub_epi8(v, lower, v, _mm512_set1_epi8(0x20));
+}
+
+// The bytes of v marked `valid`, upper-cased and without blanks, packed
+// to the front by one compress; *count is how many.
+[[FILTERS_AVX512, gnu::always_inline]] inline __m512i cleaned_avx512(__m512i v, std::uint64_t valid,
+                                                                     std::size_t* count) {
+  __mmask64 keep = _mm512_mask_cmpneq_epi8_mask(valid, v, _mm512_set1_epi8(' '));
+  *count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
+  return _mm512_maskz_compress_epi8(keep, upper_avx512(v));
+}
+
+}  // namespace
+
 // Sixty-four bytes at a time: masked loads need no tail copy, and VBMI2
 // packs the kept bytes with one compress.
 [[FILTERS_AVX512]] std::size_t clean_avx512(std::string_view line, char* text) {
-  const __m512i blank = _mm512_set1_epi8(' ');
-  const __m512i a = _mm512_set1_epi8('a');
-  const __m512i letters = _mm512_set1_epi8(25);
-  const __m512i case_bit = _mm512_set1_epi8(0x20);
   const char* p = line.data();
   std::size_t n = 0;
   for (std::size_t i = 0; i < line.size(); i += 64) {
@@ -155,11 +185,9 @@ bool have_avx512() {
     std::uint64_t zeros = _mm512_mask_cmpeq_epi8_mask(valid, v, _mm512_setzero_si512());
     if (zeros != 0)
       valid = _blsmsk_u64(zeros) >> 1;  // the bytes before the first zero
-    __mmask64 lower = _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, a), letters);
-    __m512i up = _mm512_mask_sub_epi8(v, lower, v, case_bit);
-    __mmask64 keep = _mm512_mask_cmpneq_epi8_mask(valid, v, blank);
-    _mm512_storeu_si512(text + n, _mm512_maskz_compress_epi8(keep, up));
-    n += static_cast<std::size_t>(_mm_popcnt_u64(keep));
+    std::size_t count = 0;
+    _mm512_storeu_si512(text + n, cleaned_avx512(v, valid, &count));
+    n += count;
     if (zeros != 0)
       break;
   }
@@ -279,13 +307,7 @@ void transpose_short_portable(const char* text, std::size_t n, std::size_t k, ch
 void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
   transpose_blocks(text, n, k, out);
 }
-#else
-void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
-  transpose_short_portable(text, n, k, out);
-}
-#endif
 
-#if defined(__x86_64__)
 namespace {
 
 // ceil(2^16 / k) for 2 <= k < 256, the multiplier that divides by k.
@@ -345,13 +367,6 @@ constexpr Inverses kInverses;
   }
 }
 
-#else
-void transpose_short_avx512(const char* text, std::size_t n, std::size_t k, char* out) {
-  transpose_short_portable(text, n, k, out);
-}
-#endif
-
-#if defined(__x86_64__)
 namespace {
 
 // For texts of n <= 32 bytes over k columns (2 <= k < n): the byte
@@ -408,22 +423,10 @@ constexpr Bridges kBridges;
                                                                                    std::size_t key,
                                                                                    char* out) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
-  auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
-  zeros |= 1U << size;  // the end of the bytes that count, as if a zero
-  unsigned valid = (1U << std::countr_zero(zeros)) - 1;
-  __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(128 - 'a'))),
-                                 _mm_set1_epi8(static_cast<char>(-128 + 26)));
-  __m128i up = _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-  auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
-  unsigned keep = ~blanks & valid;
-  unsigned low = keep & 0xFF;
-  unsigned high = (keep >> 8) & 0xFF;
-  std::uint64_t high_control = kPack.control[high] + 0x0808080808080808;
-  __m128i control = _mm_set_epi64x(static_cast<long long>(high_control),
-                                   static_cast<long long>(kPack.control[low]));
-  __m128i packed = _mm_shuffle_epi8(up, control);
-  auto in_low = static_cast<std::size_t>(_mm_popcnt_u32(low));
-  std::size_t n = in_low + static_cast<std::size_t>(_mm_popcnt_u32(high));
+  unsigned keep = ~blanks_sse2(v) & ((1U << first_zero_sse2(v, size)) - 1);
+  __m128i packed = pack_halves_ssse3(upper_sse2(v), keep);
+  auto in_low = static_cast<std::size_t>(_mm_popcnt_u32(keep & 0xFF));
+  std::size_t n = in_low + static_cast<std::size_t>(_mm_popcnt_u32(keep >> 8));
   // Always shuffled, by the identity when the order stays: whether it
   // stays follows no pattern, and a branch on it would be guessed wrong.
   std::size_t k = grid_key(key, n, 0);
@@ -455,12 +458,8 @@ constexpr Bridges kBridges;
   std::uint64_t zeros = _mm512_mask_cmpeq_epi8_mask(valid, v, _mm512_setzero_si512());
   if (zeros != 0)
     valid = _blsmsk_u64(zeros) >> 1;  // the bytes before the first zero
-  __mmask64 lower =
-      _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('a')), _mm512_set1_epi8(25));
-  __m512i up = _mm512_mask_sub_epi8(v, lower, v, _mm512_set1_epi8(0x20));
-  __mmask64 keep = _mm512_mask_cmpneq_epi8_mask(valid, v, _mm512_set1_epi8(' '));
-  __m512i text = _mm512_maskz_compress_epi8(keep, up);
-  auto n = static_cast<std::size_t>(_mm_popcnt_u64(keep));
+  std::size_t n = 0;
+  __m512i text = cleaned_avx512(v, valid, &n);
   if (n <= 32) {
     // The shuffle from the table: shorter to wait for than computing it.
     std::size_t k = grid_key(key, n, 0);
@@ -517,10 +516,7 @@ constexpr Bridges kBridges;
   std::uint64_t zeros = _mm512_testn_epi8_mask(v, v);
   std::uint64_t keep = (odd & ~feeds & ~blanks) | text_ends;
   text_ends &= (zeros & (0 - zeros)) - 1;  // only records before a zero byte
-  __mmask64 lower =
-      _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('a')), _mm512_set1_epi8(25));
-  __m512i up = _mm512_mask_sub_epi8(v, lower, v, _mm512_set1_epi8(0x20));
-  __m512i answers = _mm512_maskz_compress_epi8(keep, up);
+  __m512i answers = _mm512_maskz_compress_epi8(keep, upper_avx512(v));
 
   alignas(64) std::uint8_t index[64 + 32];
   std::size_t start = 0;  // of the record, from p
@@ -563,14 +559,11 @@ constexpr std::size_t kNoText = ~std::size_t{0};
                                                                              std::size_t n) {
   if (_mm512_mask_cmpeq_epi8_mask(valid, v, _mm512_setzero_si512()) != 0 || n == kNoText)
     return kNoText;
-  __mmask64 lower =
-      _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('a')), _mm512_set1_epi8(25));
-  __m512i up = _mm512_mask_sub_epi8(v, lower, v, _mm512_set1_epi8(0x20));
-  __mmask64 keep = _mm512_mask_cmpneq_epi8_mask(valid, v, _mm512_set1_epi8(' '));
-  __m512i cleaned = _mm512_maskz_compress_epi8(keep, up);
+  std::size_t count = 0;
+  __m512i cleaned = cleaned_avx512(v, valid, &count);
   _mm512_storeu_si512(text + n, cleaned);
   _mm512_storeu_si512(out + n, cleaned);
-  return n + static_cast<std::size_t>(_mm_popcnt_u64(keep));
+  return n + count;
 }
 
 // The bytes of the 64 at i that lie before `limit`.
@@ -697,6 +690,12 @@ std::size_t short_line_limit() {
 }
 
 #else
+void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
+  transpose_short_portable(text, n, k, out);
+}
+void transpose_short_avx512(const char* text, std::size_t n, std::size_t k, char* out) {
+  transpose_short_portable(text, n, k, out);
+}
 std::size_t short_line_limit() { return 0; }
 std::size_t encipher_short_ssse3(const char* line, std::size_t size, std::size_t key, char* out) {
   return encipher_short_portable(line, size, key, out);

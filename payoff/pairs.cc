@@ -14,15 +14,8 @@ void read_pair_portable(const char* p, const std::uint32_t* starts, const std::u
   pair->plain = 0;
   for (unsigned r = 0; r < 2; ++r) {
     bool plain = true;
-    for (unsigned i = 4 * r; i < 4 * r + 3; ++i) {
-      std::uint32_t n = ends[i] - starts[i];
-      std::uint64_t x = digits::load8(p + starts[i]);
-      if (n > 8 || !digits::all_digits(x, static_cast<int>(n))) {
-        plain = false;
-        break;
-      }
-      pair->value[i] = digits::digits_value(x, static_cast<int>(n));
-    }
+    for (unsigned i = 4 * r; i < 4 * r + 3 && plain; ++i)
+      plain = short_integer_word(p + starts[i], ends[i] - starts[i], &pair->value[i]);
     plain = plain && plain_decimal_word(p + starts[4 * r + 3], ends[4 * r + 3] - starts[4 * r + 3],
                                         &pair->value[4 * r + 3], &pair->decimals[r]);
     pair->plain |= static_cast<unsigned>(plain) << r;
