@@ -61,6 +61,41 @@ struct PackTable {
 };
 constexpr PackTable kPack;
 
+// The byte constants of the vector code, each repeated over 32 bytes and
+// read from memory, where the load folds into the instruction that uses
+// it. Left to itself the compiler builds them from immediates, three
+// instructions each, again in each pass of a loop short of registers;
+// the pointer is hidden from it so that it cannot.
+struct alignas(32) ByteConstants {
+  char blank[32];
+  char shift[32];      // added, turns a-z into the 26 smallest signed bytes
+  char lower_end[32];  // the first signed byte above those
+  char case_bit[32];
+  constexpr ByteConstants() : blank(), shift(), lower_end(), case_bit() {
+    for (std::size_t i = 0; i < 32; ++i) {
+      blank[i] = ' ';
+      shift[i] = static_cast<char>(128 - 'a');
+      lower_end[i] = static_cast<char>(-128 + 26);
+      case_bit[i] = 0x20;
+    }
+  }
+};
+constexpr ByteConstants kBytes;
+
+[[gnu::always_inline]] inline const ByteConstants& byte_constants() {
+  const ByteConstants* c = &kBytes;
+  asm("" : "+r"(c));
+  return *c;
+}
+
+[[gnu::always_inline]] inline __m128i load16(const char* p) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i load32(const char* p) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+}
+
 // Where the first zero byte of the 16 in v lies, taking byte `size` (at
 // most 16) as one: the end of the bytes that count.
 [[gnu::always_inline]] inline unsigned first_zero_sse2(__m128i v, std::size_t size) {
@@ -70,14 +105,15 @@ constexpr PackTable kPack;
 
 // v with a-z upper-cased: shifted, a-z become the 26 smallest signed bytes.
 [[gnu::always_inline]] inline __m128i upper_sse2(__m128i v) {
-  __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(128 - 'a'))),
-                                 _mm_set1_epi8(static_cast<char>(-128 + 26)));
-  return _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+  const ByteConstants& c = byte_constants();
+  __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, load16(c.shift)), load16(c.lower_end));
+  return _mm_sub_epi8(v, _mm_and_si128(lower, load16(c.case_bit)));
 }
 
 // The blanks of the 16 bytes in v, a bit a byte.
 [[gnu::always_inline]] inline unsigned blanks_sse2(__m128i v) {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(v, load16(byte_constants().blank))));
 }
 
 // The bytes of `up` marked in `keep` packed to the front of each half: the
@@ -89,6 +125,30 @@ constexpr PackTable kPack;
   __m128i control = _mm_set_epi64x(static_cast<long long>(high_control),
                                    static_cast<long long>(kPack.control[keep & 0xFF]));
   return _mm_shuffle_epi8(up, control);
+}
+
+// The same three for 32 bytes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i upper_avx2(__m256i v) {
+  const ByteConstants& c = byte_constants();
+  __m256i lower = _mm256_cmpgt_epi8(load32(c.lower_end), _mm256_add_epi8(v, load32(c.shift)));
+  return _mm256_sub_epi8(v, _mm256_and_si256(lower, load32(c.case_bit)));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint32_t blanks_avx2(__m256i v) {
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, load32(byte_constants().blank))));
+}
+
+// The shuffle that packs the bytes marked in `keep` to the front of each
+// quarter of 8.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i pack_quarters_avx2(std::uint32_t keep) {
+  // The second quarter of each lane counts its indices from 8.
+  constexpr std::uint64_t kSecond = 0x0808080808080808;
+  std::uint64_t fourth = kPack.control[keep >> 24] + kSecond;
+  std::uint64_t second = kPack.control[(keep >> 8) & 0xFF] + kSecond;
+  return _mm256_set_epi64x(
+      static_cast<long long>(fourth), static_cast<long long>(kPack.control[(keep >> 16) & 0xFF]),
+      static_cast<long long>(second), static_cast<long long>(kPack.control[keep & 0xFF]));
 }
 
 // Sixteen bytes of the line, of which the first `size` count: upper-cased
@@ -402,7 +462,7 @@ inline std::size_t grid_key(std::size_t key, std::size_t n, std::size_t same) {
 
 // For a text packed as two halves, the first c bytes at 0 and the rest
 // at 8: where text byte t (t < 16) lies, t + (t >= c ? 8 - c : 0), for
-// c = 0 to 8.
+// c = 0 to 8. As a shuffle, a row joins the halves.
 struct Bridges {
   std::uint8_t at[9][16];
   constexpr Bridges() : at() {
@@ -416,8 +476,8 @@ constexpr Bridges kBridges;
 // Cleaned as clean_block_ssse3() does, but the two packed halves stay in
 // the register, and the shuffle of the table row goes through the bridge
 // over the gap between them: storing the halves and loading them back as
-// one would wait for the stores. Inlined into the wrappers below, each
-// compiled for its own instructions.
+// one would wait for the stores. Inlined into the SSSE3 and AVX2 paths,
+// each compiled for its own instructions.
 [[gnu::target("ssse3,popcnt"), gnu::always_inline]] inline std::size_t short_ssse3(const char* line,
                                                                                    std::size_t size,
                                                                                    std::size_t key,
@@ -444,11 +504,44 @@ constexpr Bridges kBridges;
   return short_ssse3(line, size, key, out);
 }
 
+// Lines of up to 16 bytes as the SSSE3 path takes them, which is
+// shorter. Longer ones, up to 32 bytes: each quarter's non-blanks packed
+// to its front and joined to the other quarter of its lane by one shuffle
+// from the tables, so that lane 0 holds the first `low` text bytes and
+// lane 1 the rest. The table row's shuffle is taken from both lanes and
+// each byte chosen from the one that holds it: AVX2 shuffles do not
+// cross lanes.
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] std::size_t encipher_short_avx2(const char* line,
                                                                         std::size_t size,
                                                                         std::size_t key,
                                                                         char* out) {
-  return short_ssse3(line, size, key, out);
+  if (size <= 16) [[likely]]
+    return short_ssse3(line, size, key, out);
+  __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
+  auto zeros = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+  std::uint64_t ends = zeros | std::uint64_t{1} << size;  // size <= 32
+  auto keep = static_cast<std::uint32_t>(
+      _bzhi_u64(~blanks_avx2(v), static_cast<unsigned>(_tzcnt_u64(ends))));
+  __m256i join = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(kBridges.at[_mm_popcnt_u32(keep & 0xFF)]))),
+      _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(kBridges.at[_mm_popcnt_u32((keep >> 16) & 0xFF)])),
+      1);
+  __m256i text =
+      _mm256_shuffle_epi8(upper_avx2(v), _mm256_shuffle_epi8(pack_quarters_avx2(keep), join));
+  auto low = static_cast<std::size_t>(_mm_popcnt_u32(keep & 0xFFFF));
+  std::size_t n = low + static_cast<std::size_t>(_mm_popcnt_u32(keep >> 16));
+  std::size_t k = grid_key(key, n, 0);
+  __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kShortGrids.source[n][k]));
+  // Negative where the byte comes from lane 0.
+  __m256i in_high = _mm256_sub_epi8(order, _mm256_set1_epi8(static_cast<char>(low)));
+  __m256i from_low = _mm256_shuffle_epi8(_mm256_permute4x64_epi64(text, 0x44), order);
+  __m256i from_high = _mm256_shuffle_epi8(_mm256_permute4x64_epi64(text, 0xEE), in_high);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                      _mm256_blendv_epi8(from_high, from_low, in_high));
+  return n;
 }
 
 [[FILTERS_AVX512]] std::size_t encipher_short_avx512(const char* line, std::size_t size,
@@ -651,23 +744,10 @@ constexpr std::size_t kNoText = ~std::size_t{0};
         static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
     if ((zeros & valid) != 0)
       return 0;  // a zero byte ends the text before the line
-    // a-z become the 26 smallest signed bytes once shifted.
-    __m256i lower =
-        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-128 + 26)),
-                          _mm256_add_epi8(v, _mm256_set1_epi8(static_cast<char>(128 - 'a'))));
-    __m256i up = _mm256_sub_epi8(v, _mm256_and_si256(lower, _mm256_set1_epi8(0x20)));
-    auto blanks =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))));
-    unsigned keep = ~blanks & valid;
-    // The second quarter of each lane counts its indices from 8.
-    constexpr std::uint64_t kSecond = 0x0808080808080808;
-    std::uint64_t fourth = kPack.control[keep >> 24] + kSecond;
-    std::uint64_t second = kPack.control[(keep >> 8) & 0xFF] + kSecond;
-    __m256i control = _mm256_set_epi64x(
-        static_cast<long long>(fourth), static_cast<long long>(kPack.control[(keep >> 16) & 0xFF]),
-        static_cast<long long>(second), static_cast<long long>(kPack.control[keep & 0xFF]));
+    std::uint32_t keep = ~blanks_avx2(v) & valid;
     alignas(32) char packed[32];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(packed), _mm256_shuffle_epi8(up, control));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(packed),
+                       _mm256_shuffle_epi8(upper_avx2(v), pack_quarters_avx2(keep)));
     for (std::size_t quarter = 0; quarter < 4; ++quarter) {
       std::memcpy(text + n, packed + 8 * quarter, 8);
       std::memcpy(out + n, packed + 8 * quarter, 8);
@@ -685,7 +765,7 @@ constexpr std::size_t kNoText = ~std::size_t{0};
 }
 
 std::size_t short_line_limit() {
-  static const std::size_t limit = have_avx512() ? 64 : have_ssse3() ? 16 : 0;
+  static const std::size_t limit = have_avx512() ? 64 : have_avx2() ? 32 : have_ssse3() ? 16 : 0;
   return limit;
 }
 

@@ -41,9 +41,8 @@ void transpose_short_avx512(const char* text, std::size_t n, std::size_t k, char
 // buffer that can be read 64 bytes on, over `key` (>= 1) columns, into
 // `out`, which has room for 64 bytes; returns the length written. Done
 // in vector registers, cleaning and transposition in one. The paths are
-// callable, for the tests: the SSSE3 and AVX2 ones (the same code in
-// either encoding) take lines of up to 16 bytes,
-// the portable one is encipher().
+// callable, for the tests: the SSSE3 one takes lines of up to 16 bytes,
+// the AVX2 one lines of up to 32, and the portable one is encipher().
 constexpr std::size_t kShortLine = 64;
 std::size_t encipher_short_ssse3(const char* line, std::size_t size, std::size_t key, char* out);
 std::size_t encipher_short_avx2(const char* line, std::size_t size, std::size_t key, char* out);

@@ -167,7 +167,7 @@ TEST(EncipherTest, ShortLinePathsAgree) {
       std::size_t n = encipher_short_ssse3(buffer.data(), size, key, out);
       ASSERT_EQ(std::string(out, n), want) << "ssse3 " << size << " " << key;
     }
-    if (have_avx2() && size <= 16) {
+    if (have_avx2() && size <= 32) {
       std::size_t n = encipher_short_avx2(buffer.data(), size, key, out);
       ASSERT_EQ(std::string(out, n), want) << "avx2 " << size << " " << key;
     }

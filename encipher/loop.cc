@@ -163,6 +163,8 @@ template <ShortPath path, MediumPath medium, bool window>
       }
       const char* text = p + key_end + 1;
       std::uint64_t after = ahead & (ahead - 1);  // the line feeds after the key's
+      if (!window && after == 0 && at != 0 && 63 - key_end < limit)
+        break;  // the text may be short: the next window starts at its key
       const char* nl = nullptr;
       if (after != 0) {
         auto text_end = static_cast<std::size_t>(std::countr_zero(after));
