@@ -504,6 +504,20 @@ constexpr Bridges kBridges;
   return short_ssse3(line, size, key, out);
 }
 
+// The bytes of v marked in `keep`, upper-cased and packed to the front of
+// each lane: each quarter's packed by one shuffle from the table and
+// joined to the other quarter of its lane by a row of the bridges.
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline __m256i pack_lanes_avx2(
+    __m256i v, std::uint32_t keep) {
+  __m256i join = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(kBridges.at[_mm_popcnt_u32(keep & 0xFF)]))),
+      _mm_loadu_si128(
+          reinterpret_cast<const __m128i*>(kBridges.at[_mm_popcnt_u32((keep >> 16) & 0xFF)])),
+      1);
+  return _mm256_shuffle_epi8(upper_avx2(v), _mm256_shuffle_epi8(pack_quarters_avx2(keep), join));
+}
+
 // Lines of up to 16 bytes as the SSSE3 path takes them, which is
 // shorter. Longer ones, up to 32 bytes: each quarter's non-blanks packed
 // to its front and joined to the other quarter of its lane by one shuffle
@@ -523,14 +537,7 @@ constexpr Bridges kBridges;
   std::uint64_t ends = zeros | std::uint64_t{1} << size;  // size <= 32
   auto keep = static_cast<std::uint32_t>(
       _bzhi_u64(~blanks_avx2(v), static_cast<unsigned>(_tzcnt_u64(ends))));
-  __m256i join = _mm256_inserti128_si256(
-      _mm256_castsi128_si256(_mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(kBridges.at[_mm_popcnt_u32(keep & 0xFF)]))),
-      _mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(kBridges.at[_mm_popcnt_u32((keep >> 16) & 0xFF)])),
-      1);
-  __m256i text =
-      _mm256_shuffle_epi8(upper_avx2(v), _mm256_shuffle_epi8(pack_quarters_avx2(keep), join));
+  __m256i text = pack_lanes_avx2(v, keep);
   auto low = static_cast<std::size_t>(_mm_popcnt_u32(keep & 0xFFFF));
   std::size_t n = low + static_cast<std::size_t>(_mm_popcnt_u32(keep >> 16));
   std::size_t k = grid_key(key, n, 0);
@@ -715,10 +722,57 @@ constexpr std::size_t kNoText = ~std::size_t{0};
   return taken;
 }
 
-// The same with AVX2, 32 bytes at a time: each quarter's non-blanks are
-// packed by one shuffle from the table, as clean_ssse3() packs them, and
-// stored at once to the answer and to the text; texts that the key
-// transposes then go through transpose_sse2().
+// transpose_blocks() for a text of at most kMediumLine bytes, with the
+// columns' starts computed beforehand, sixteen at a time: per block of
+// columns, that leaves the loads, the interleaving and the stores.
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void transpose_medium_avx2(
+    const char* text, std::size_t n, std::size_t k, char* out) {
+  std::size_t q = n / k;
+  std::size_t m = n % k;
+  // Column j starts at j q + min(j, m); past the last column, the last.
+  alignas(32) std::uint16_t start[kMediumLine + 16];
+  const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m256i last = _mm256_set1_epi16(static_cast<short>(k - 1));
+  const __m256i rows = _mm256_set1_epi16(static_cast<short>(q));
+  const __m256i longer = _mm256_set1_epi16(static_cast<short>(m));
+  for (std::size_t j = 0; j < k; j += 16) {
+    __m256i column =
+        _mm256_min_epu16(_mm256_add_epi16(lanes, _mm256_set1_epi16(static_cast<short>(j))), last);
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(start + j),
+        _mm256_add_epi16(_mm256_mullo_epi16(column, rows), _mm256_min_epu16(column, longer)));
+  }
+  for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
+    const std::uint16_t* column = start + first;
+    for (std::size_t top = 0; top <= q; top += 8) {
+      __m128i c[8];
+      for (std::size_t i = 0; i < 8; ++i)
+        c[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + top + column[i]));
+      __m128i a0 = _mm_unpacklo_epi8(c[0], c[1]);
+      __m128i a1 = _mm_unpacklo_epi8(c[2], c[3]);
+      __m128i a2 = _mm_unpacklo_epi8(c[4], c[5]);
+      __m128i a3 = _mm_unpacklo_epi8(c[6], c[7]);
+      __m128i b0 = _mm_unpacklo_epi16(a0, a1);
+      __m128i b1 = _mm_unpackhi_epi16(a0, a1);
+      __m128i b2 = _mm_unpacklo_epi16(a2, a3);
+      __m128i b3 = _mm_unpackhi_epi16(a2, a3);
+      alignas(16) char block[64];
+      _mm_store_si128(reinterpret_cast<__m128i*>(block), _mm_unpacklo_epi32(b0, b2));
+      _mm_store_si128(reinterpret_cast<__m128i*>(block + 16), _mm_unpackhi_epi32(b0, b2));
+      _mm_store_si128(reinterpret_cast<__m128i*>(block + 32), _mm_unpacklo_epi32(b1, b3));
+      _mm_store_si128(reinterpret_cast<__m128i*>(block + 48), _mm_unpackhi_epi32(b1, b3));
+      for (std::size_t r = 0, at = top * k + first; r < 8; ++r, at += k)
+        std::memcpy(out + std::min(at, n), block + 8 * r, 8);
+    }
+    if (first == 0)
+      break;
+  }
+}
+
+// The same with AVX2, 32 bytes at a time: each lane's non-blanks are
+// packed by pack_lanes_avx2() and stored at once to the answer and to the
+// text; texts that the key transposes then go through
+// transpose_medium_avx2().
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] std::size_t encipher_medium_avx2(const char* line,
                                                                          std::size_t avail,
                                                                          std::size_t key, char* out,
@@ -745,17 +799,18 @@ constexpr std::size_t kNoText = ~std::size_t{0};
     if ((zeros & valid) != 0)
       return 0;  // a zero byte ends the text before the line
     std::uint32_t keep = ~blanks_avx2(v) & valid;
-    alignas(32) char packed[32];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(packed),
-                       _mm256_shuffle_epi8(upper_avx2(v), pack_quarters_avx2(keep)));
-    for (std::size_t quarter = 0; quarter < 4; ++quarter) {
-      std::memcpy(text + n, packed + 8 * quarter, 8);
-      std::memcpy(out + n, packed + 8 * quarter, 8);
-      n += static_cast<std::size_t>(_mm_popcnt_u32((keep >> (8 * quarter)) & 0xFF));
-    }
+    __m256i packed = pack_lanes_avx2(v, keep);
+    __m128i first = _mm256_castsi256_si128(packed);
+    __m128i second = _mm256_extracti128_si256(packed, 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + n), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), first);
+    n += static_cast<std::size_t>(_mm_popcnt_u32(keep & 0xFFFF));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + n), second);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), second);
+    n += static_cast<std::size_t>(_mm_popcnt_u32(keep >> 16));
     if (feeds != 0) {
       if (key > 1 && key < n)
-        transpose_blocks(text, n, key, out);
+        transpose_medium_avx2(text, n, key, out);
       out[n] = '\n';
       *written = n + 1;
       return i + static_cast<std::size_t>(_tzcnt_u32(feeds)) + 1;
