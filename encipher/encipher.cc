@@ -590,19 +590,20 @@ constexpr Bridges kBridges;
   return n;
 }
 
-// Every byte of the window is classed at once. Lines alternate from p,
-// key line and text line, so a byte lies in a text line when the line
-// feeds before it are odd in number: the prefix parity of the line feed
-// mask. The text bytes other than blanks, and the text lines' line feeds,
-// are compressed out of the upper-cased window: that is every answer,
-// each followed by its line feed, untransposed. The records are then
-// gone through one by one for their keys and lengths, each laying the
-// shuffle of its answer from the table, shifted to where the answer
-// starts, into one index; and one permute transposes them all.
-[[FILTERS_AVX512]] std::size_t encipher_window_avx512(const char* p, std::size_t* read,
-                                                      std::size_t* written, char* out) {
-  __m512i v = _mm512_loadu_si512(p);
-  std::uint64_t feeds = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
+// The records of a 64-byte window from p, classed from its masks of line
+// feeds, blanks and zero bytes. Lines alternate from p, key line and text
+// line, so a byte lies in a text line when the line feeds before it are
+// odd in number: the prefix parity of the line feed mask. `keep` marks
+// the text bytes other than blanks, and the text lines' line feeds:
+// packed, they are every answer, each followed by its line feed,
+// untransposed.
+struct Window {
+  std::uint64_t key_ends;
+  std::uint64_t text_ends;  // of the records before any zero byte
+  std::uint64_t keep;
+};
+
+inline Window classed(std::uint64_t feeds, std::uint64_t blanks, std::uint64_t zeros) {
   std::uint64_t odd = feeds;  // bit i: the line feeds up to byte i are odd in number
   odd ^= odd << 1;
   odd ^= odd << 2;
@@ -610,26 +611,28 @@ constexpr Bridges kBridges;
   odd ^= odd << 8;
   odd ^= odd << 16;
   odd ^= odd << 32;
-  std::uint64_t key_ends = feeds & odd;
   std::uint64_t text_ends = feeds & ~odd;
-  std::uint64_t blanks = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' '));
-  std::uint64_t zeros = _mm512_testn_epi8_mask(v, v);
   std::uint64_t keep = (odd & ~feeds & ~blanks) | text_ends;
-  text_ends &= (zeros & (0 - zeros)) - 1;  // only records before a zero byte
-  __m512i answers = _mm512_maskz_compress_epi8(keep, upper_avx512(v));
+  return {feeds & odd, text_ends & ((zeros & (0 - zeros)) - 1), keep};
+}
 
-  alignas(64) std::uint8_t index[64 + 32];
+// The records of the window gone through one by one for their keys and
+// lengths, each laying the shuffle of its answer from the table, shifted
+// to where the answer starts in the packed bytes, into `index` (room for
+// 96 bytes). Returns how many records, as encipher_window_avx512().
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline std::size_t window_index(
+    const char* p, Window w, std::uint8_t* index, std::size_t* read, std::size_t* written) {
   std::size_t start = 0;  // of the record, from p
   std::size_t at = 0;     // of its answer
   std::size_t records = 0;
-  for (; text_ends != 0; ++records) {
-    auto key_end = static_cast<std::size_t>(_tzcnt_u64(key_ends));
-    auto text_end = static_cast<std::size_t>(_tzcnt_u64(text_ends));
+  for (; w.text_ends != 0; ++records) {
+    auto key_end = static_cast<std::size_t>(_tzcnt_u64(w.key_ends));
+    auto text_end = static_cast<std::size_t>(_tzcnt_u64(w.text_ends));
     std::size_t key = 0;
     if (!key_value(p + start, key_end - start, &key) || key == 0)
       break;
     auto n = static_cast<std::size_t>(
-        _mm_popcnt_u64(_bzhi_u64(keep, static_cast<unsigned>(text_end)) >> (key_end + 1)));
+        _mm_popcnt_u64(_bzhi_u64(w.keep, static_cast<unsigned>(text_end)) >> (key_end + 1)));
     if (n > 31)
       break;
     std::size_t k = grid_key(key, n, 0);
@@ -638,13 +641,76 @@ constexpr Bridges kBridges;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + at), order);
     at += n + 1;
     start = text_end + 1;
-    key_ends = _blsr_u64(key_ends);
-    text_ends = _blsr_u64(text_ends);
+    w.key_ends = _blsr_u64(w.key_ends);
+    w.text_ends = _blsr_u64(w.text_ends);
   }
-  if (records > 0)
-    _mm512_storeu_si512(out, _mm512_permutexvar_epi8(_mm512_load_si512(index), answers));
   *read = start;
   *written = at;
+  return records;
+}
+
+// Every byte of the window is classed at once, the kept bytes compressed
+// out of the upper-cased window, and one permute by the records' index
+// transposes them all.
+[[FILTERS_AVX512]] std::size_t encipher_window_avx512(const char* p, std::size_t* read,
+                                                      std::size_t* written, char* out) {
+  __m512i v = _mm512_loadu_si512(p);
+  Window w =
+      classed(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n')),
+              _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' ')), _mm512_testn_epi8_mask(v, v));
+  __m512i answers = _mm512_maskz_compress_epi8(w.keep, upper_avx512(v));
+  alignas(64) std::uint8_t index[64 + 32];
+  std::size_t records = window_index(p, w, index, read, written);
+  if (records > 0)
+    _mm512_storeu_si512(out, _mm512_permutexvar_epi8(_mm512_load_si512(index), answers));
+  return records;
+}
+
+// The 64 bits of the bytes equal to c in the two halves of a window.
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t equal_mask_avx2(__m256i v0,
+                                                                                 __m256i v1,
+                                                                                 __m256i c) {
+  auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, c)));
+  auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, c)));
+  return low | std::uint64_t{high} << 32;
+}
+
+// The same with AVX2. The kept bytes are packed lane by lane, so that
+// the answers lie in four pieces, one a lane; each byte of the index is
+// turned into its lane and its place there, and taken from that lane.
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] std::size_t encipher_window_avx2(const char* p,
+                                                                         std::size_t* read,
+                                                                         std::size_t* written,
+                                                                         char* out) {
+  __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  Window w = classed(equal_mask_avx2(v0, v1, _mm256_set1_epi8('\n')),
+                     equal_mask_avx2(v0, v1, load32(byte_constants().blank)),
+                     equal_mask_avx2(v0, v1, _mm256_setzero_si256()));
+  alignas(32) std::uint8_t index[64 + 32];
+  std::size_t records = window_index(p, w, index, read, written);
+  if (records == 0)
+    return 0;
+  __m256i packed0 = pack_lanes_avx2(v0, static_cast<std::uint32_t>(w.keep));
+  __m256i packed1 = pack_lanes_avx2(v1, static_cast<std::uint32_t>(w.keep >> 32));
+  const __m256i lane[4] = {
+      _mm256_permute4x64_epi64(packed0, 0x44), _mm256_permute4x64_epi64(packed0, 0xEE),
+      _mm256_permute4x64_epi64(packed1, 0x44), _mm256_permute4x64_epi64(packed1, 0xEE)};
+  // Lane i holds the packed bytes from starts[i - 1] on.
+  std::size_t starts[3];
+  starts[0] = static_cast<std::size_t>(_mm_popcnt_u64(w.keep & 0xFFFF));
+  starts[1] = starts[0] + static_cast<std::size_t>(_mm_popcnt_u64((w.keep >> 16) & 0xFFFF));
+  starts[2] = starts[1] + static_cast<std::size_t>(_mm_popcnt_u64((w.keep >> 32) & 0xFFFF));
+  for (std::size_t half = 0; half < 2; ++half) {
+    __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(index + 32 * half));
+    __m256i bytes = _mm256_shuffle_epi8(lane[0], at);
+    for (std::size_t i = 0; i < 3; ++i) {
+      // Negative while the byte lies before lane i + 1.
+      __m256i place = _mm256_sub_epi8(at, _mm256_set1_epi8(static_cast<char>(starts[i])));
+      bytes = _mm256_blendv_epi8(_mm256_shuffle_epi8(lane[i + 1], place), bytes, place);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * half), bytes);
+  }
   return records;
 }
 
@@ -848,6 +914,11 @@ std::size_t encipher_medium_avx2(const char*, std::size_t, std::size_t, char*, s
   return 0;
 }
 std::size_t encipher_window_avx512(const char*, std::size_t* read, std::size_t* written, char*) {
+  *read = 0;
+  *written = 0;
+  return 0;
+}
+std::size_t encipher_window_avx2(const char*, std::size_t* read, std::size_t* written, char*) {
   *read = 0;
   *written = 0;
   return 0;

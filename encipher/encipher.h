@@ -58,6 +58,9 @@ std::size_t encipher_short_portable(const char* line, std::size_t size, std::siz
 // AVX-512 (have_avx512()); elsewhere it takes no record.
 std::size_t encipher_window_avx512(const char* p, std::size_t* read, std::size_t* written,
                                    char* out);
+// The same where the CPU has AVX2 (have_avx2()).
+std::size_t encipher_window_avx2(const char* p, std::size_t* read, std::size_t* written, char* out);
+using WindowPath = std::size_t (*)(const char*, std::size_t*, std::size_t*, char*);
 // Enciphers the text line at `line`, of which `avail` bytes can be read,
 // into `out` (room for kMediumLine + 129 bytes), followed by its line
 // feed, if the line feed comes within kMediumLine + 1 bytes and no zero

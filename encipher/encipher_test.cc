@@ -181,9 +181,9 @@ TEST(EncipherTest, ShortLinePathsAgree) {
 // Windows of short records enciphered at once, against one record at a
 // time: every record taken must be answered as alone, and the first not
 // taken must be one of the kinds left to the other paths.
-TEST(EncipherTest, WindowPathTakesEachShortRecordAsAlone) {
-  if (!have_avx512())
-    GTEST_SKIP() << "no AVX-512 on this CPU";
+TEST(EncipherTest, WindowPathsTakeEachShortRecordAsAlone) {
+  if (!have_avx2())
+    GTEST_SKIP() << "no AVX2 on this CPU";
   std::mt19937 rng(19);
   const std::string keys[] = {"1",           "2",  "3",   "5",          "9",          "0",
                               "12",          "31", "007", "1234567890", "2147483647", "2147483648",
@@ -208,10 +208,12 @@ TEST(EncipherTest, WindowPathTakesEachShortRecordAsAlone) {
       window.append(key).append("\n").append(text).append("\n");
     }
     window.append(80, ' ');
+    bool wide = have_avx512() && (i / 2) % 2 == 1;
     char out[64];
     std::size_t read = 0;
     std::size_t written = 0;
-    std::size_t taken = encipher_window_avx512(window.data(), &read, &written, out);
+    std::size_t taken =
+        (wide ? encipher_window_avx512 : encipher_window_avx2)(window.data(), &read, &written, out);
     std::string want;
     std::size_t bytes = 0;
     for (std::size_t r = 0; r < taken; ++r) {

@@ -115,8 +115,9 @@ bool at_least_four(std::uint64_t bits) {
   return bits != 0;
 }
 
-// The medium path of CPUs that have none.
+// The medium and window paths of CPUs that have none.
 std::size_t no_medium(const char*, std::size_t, std::size_t, char*, std::size_t*) { return 0; }
+std::size_t no_window(const char*, std::size_t*, std::size_t*, char*) { return 0; }
 
 // Records of the commonest shape, read straight from the buffer one after
 // another: a line of a key of up to 10 digits, and a text line that ends
@@ -124,22 +125,21 @@ std::size_t no_medium(const char*, std::size_t, std::size_t, char*, std::size_t*
 // feeds in the 64 bytes ahead, two bit scans a record, so that finding
 // the next record never waits for the reading of this one; short lines
 // are enciphered in registers by `path`, longer ones by encipher().
-// With `window` (AVX-512), all short records of a window that holds two
-// or more are enciphered at once by encipher_window_avx512(); with a
-// `medium` path, lines of up to kMediumLine bytes are found and
-// enciphered by it.
+// With a `window` path, all short records of a window that holds two or
+// more are enciphered at once by it; with a `medium` path, lines of up to
+// kMediumLine bytes are found and enciphered by it.
 // Returns where the first record of another shape starts, having answered
 // all before it; *ended when the key 0 came.
-template <ShortPath path, MediumPath medium, bool window>
+template <ShortPath path, MediumPath medium, WindowPath window>
 [[gnu::always_inline]] inline const char* block_records(const char* p, const char* end,
                                                         std::size_t limit, Output& out,
                                                         long long* lines, bool* ended) {
   while (end - p >= 192) {
     std::uint64_t feeds = Tokens::line_feed_mask(p);
-    if (window && at_least_four(feeds)) {  // two records or more
+    if (window != no_window && at_least_four(feeds)) {  // two records or more
       std::size_t read = 0;
       std::size_t written = 0;
-      std::size_t records = encipher_window_avx512(p, &read, &written, out.reserve(64));
+      std::size_t records = window(p, &read, &written, out.reserve(64));
       if (records > 0) {
         out.commit(written);
         *lines += 2 * static_cast<long long>(records);
@@ -163,7 +163,7 @@ template <ShortPath path, MediumPath medium, bool window>
       }
       const char* text = p + key_end + 1;
       std::uint64_t after = ahead & (ahead - 1);  // the line feeds after the key's
-      if (!window && after == 0 && at != 0 && 63 - key_end < limit)
+      if (window == no_window && after == 0 && at != 0 && 63 - key_end < limit)
         break;  // the text may be short: the next window starts at its key
       const char* nl = nullptr;
       if (after != 0) {
@@ -220,27 +220,29 @@ using BlockRecords = const char* (*)(const char*, const char*, std::size_t, Outp
 
 const char* block_records_portable(const char* p, const char* end, std::size_t limit, Output& out,
                                    long long* lines, bool* ended) {
-  return block_records<encipher_short_portable, no_medium, false>(p, end, limit, out, lines, ended);
+  return block_records<encipher_short_portable, no_medium, no_window>(p, end, limit, out, lines,
+                                                                      ended);
 }
 
 #if defined(__x86_64__)
 [[gnu::target("ssse3,popcnt")]] const char* block_records_ssse3(const char* p, const char* end,
                                                                 std::size_t limit, Output& out,
                                                                 long long* lines, bool* ended) {
-  return block_records<encipher_short_ssse3, no_medium, false>(p, end, limit, out, lines, ended);
+  return block_records<encipher_short_ssse3, no_medium, no_window>(p, end, limit, out, lines,
+                                                                   ended);
 }
 
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] const char* block_records_avx2(
     const char* p, const char* end, std::size_t limit, Output& out, long long* lines, bool* ended) {
-  return block_records<encipher_short_avx2, encipher_medium_avx2, false>(p, end, limit, out, lines,
-                                                                         ended);
+  return block_records<encipher_short_avx2, encipher_medium_avx2, encipher_window_avx2>(
+      p, end, limit, out, lines, ended);
 }
 
 [[gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")]] const char*
 block_records_avx512(const char* p, const char* end, std::size_t limit, Output& out,
                      long long* lines, bool* ended) {
-  return block_records<encipher_short_avx512, encipher_medium_avx512, true>(p, end, limit, out,
-                                                                            lines, ended);
+  return block_records<encipher_short_avx512, encipher_medium_avx512, encipher_window_avx512>(
+      p, end, limit, out, lines, ended);
 }
 
 BlockRecords block_loop() {
