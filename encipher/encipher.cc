@@ -752,8 +752,11 @@ constexpr std::size_t kNoText = ~std::size_t{0};
   // on which it is would be guessed wrong for lines of mixed lengths.
   __mmask64 readable0 = readable_piece(0, limit);
   __mmask64 readable1 = readable_piece(64, limit);
-  __m512i v0 = _mm512_maskz_loadu_epi8(readable0, line);
-  __m512i v1 = _mm512_maskz_loadu_epi8(readable1, line + 64);
+  // Plain loads where the bytes can be read, as nearly always: a masked
+  // load waits for its mask.
+  __m512i v0 = avail >= 64 ? _mm512_loadu_si512(line) : _mm512_maskz_loadu_epi8(readable0, line);
+  __m512i v1 =
+      avail >= 128 ? _mm512_loadu_si512(line + 64) : _mm512_maskz_loadu_epi8(readable1, line + 64);
   std::uint64_t feeds0 = _mm512_mask_cmpeq_epi8_mask(readable0, v0, _mm512_set1_epi8('\n'));
   std::uint64_t feeds1 = _mm512_mask_cmpeq_epi8_mask(readable1, v1, _mm512_set1_epi8('\n'));
   std::uint64_t valid0 = feeds0 != 0 ? _blsmsk_u64(feeds0) >> 1 : readable0;
