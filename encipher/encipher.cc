@@ -429,20 +429,20 @@ constexpr Inverses kInverses;
 
 namespace {
 
-// For texts of n <= 32 bytes over k columns (2 <= k < n): the byte
+// For texts of n <= 32 bytes over k columns (1 <= k < n): the byte
 // shuffle that transposes them, by the grid rule; 34 KiB, of which a run
 // touches the rows of the lengths and keys it meets.
 struct ShortGrids {
   std::uint8_t source[33][32][32];
   constexpr ShortGrids() : source() {
-    // k = 0 stands for the keys that keep the order: 1, and n or more.
+    // k = 0 stands for the keys of n or more, which keep the order.
     for (std::size_t n = 0; n <= 32; ++n)
       for (std::size_t p = 0; p < 32; ++p)
         source[n][0][p] = static_cast<std::uint8_t>(p);
     // Past the text, every row keeps the order, so that the byte after
     // the text (its line feed) stays where it is.
-    for (std::size_t n = 3; n <= 32; ++n)
-      for (std::size_t k = 2; k < n; ++k)
+    for (std::size_t n = 2; n <= 32; ++n)
+      for (std::size_t k = 1; k < n; ++k)
         for (std::size_t p = 0; p < 32; ++p) {
           std::size_t j = p % k;
           source[n][k][p] =
@@ -459,6 +459,10 @@ inline std::size_t grid_key(std::size_t key, std::size_t n, std::size_t same) {
   std::size_t transposes = 0 - static_cast<std::size_t>((key > 1) & (key < n));
   return (key & transposes) | (same & ~transposes);
 }
+
+// The row of kShortGrids for a text of n bytes, chosen without a branch
+// as grid_key() is; the row of the key 1 keeps the order by itself.
+inline std::size_t grid_row(std::size_t key, std::size_t n) { return key < n ? key : 0; }
 
 // For a text packed as two halves, the first c bytes at 0 and the rest
 // at 8: where text byte t (t < 16) lies, t + (t >= c ? 8 - c : 0), for
@@ -489,7 +493,7 @@ constexpr Bridges kBridges;
   std::size_t n = in_low + static_cast<std::size_t>(_mm_popcnt_u32(keep >> 8));
   // Always shuffled, by the identity when the order stays: whether it
   // stays follows no pattern, and a branch on it would be guessed wrong.
-  std::size_t k = grid_key(key, n, 0);
+  std::size_t k = grid_row(key, n);
   __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShortGrids.source[n][k]));
   __m128i bridge = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBridges.at[in_low]));
   order = _mm_shuffle_epi8(bridge, order);
@@ -540,7 +544,7 @@ constexpr Bridges kBridges;
   __m256i text = pack_lanes_avx2(v, keep);
   auto low = static_cast<std::size_t>(_mm_popcnt_u32(keep & 0xFFFF));
   std::size_t n = low + static_cast<std::size_t>(_mm_popcnt_u32(keep >> 16));
-  std::size_t k = grid_key(key, n, 0);
+  std::size_t k = grid_row(key, n);
   __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kShortGrids.source[n][k]));
   // Negative where the byte comes from lane 0.
   __m256i in_high = _mm256_sub_epi8(order, _mm256_set1_epi8(static_cast<char>(low)));
@@ -562,7 +566,7 @@ constexpr Bridges kBridges;
   __m512i text = cleaned_avx512(v, valid, &n);
   if (n <= 32) {
     // The shuffle from the table: shorter to wait for than computing it.
-    std::size_t k = grid_key(key, n, 0);
+    std::size_t k = grid_row(key, n);
     __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kShortGrids.source[n][k]));
     __m256i bytes = _mm256_permutexvar_epi8(order, _mm512_castsi512_si256(text));
     // Whole stores: `out` has room for 64 bytes, and a masked store costs
@@ -635,7 +639,7 @@ inline Window classed(std::uint64_t feeds, std::uint64_t blanks, std::uint64_t z
         _mm_popcnt_u64(_bzhi_u64(w.keep, static_cast<unsigned>(text_end)) >> (key_end + 1)));
     if (n > 31)
       break;
-    std::size_t k = grid_key(key, n, 0);
+    std::size_t k = grid_row(key, n);
     __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kShortGrids.source[n][k]));
     order = _mm256_add_epi8(order, _mm256_set1_epi8(static_cast<char>(at)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + at), order);
