@@ -795,15 +795,16 @@ constexpr std::size_t kNoText = ~std::size_t{0};
   return taken;
 }
 
-// transpose_blocks() for a text of at most kMediumLine bytes, with the
-// columns' starts computed beforehand, sixteen at a time: per block of
-// columns, that leaves the loads, the interleaving and the stores.
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void transpose_medium_avx2(
+// transpose_blocks() with the columns' starts computed beforehand,
+// sixteen at a time: per block of columns, that leaves the loads, the
+// interleaving and the stores. Inlined into the AVX2 medium path.
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void transpose_starts_avx2(
     const char* text, std::size_t n, std::size_t k, char* out) {
   std::size_t q = n / k;
   std::size_t m = n % k;
-  // Column j starts at j q + min(j, m); past the last column, the last.
-  alignas(32) std::uint16_t start[kMediumLine + 16];
+  // Column j starts at j q + min(j, m) < n; past the last column, the
+  // last.
+  alignas(32) std::uint16_t start[kStartsText + 16];
   const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m256i last = _mm256_set1_epi16(static_cast<short>(k - 1));
   const __m256i rows = _mm256_set1_epi16(static_cast<short>(q));
@@ -845,7 +846,7 @@ constexpr std::size_t kNoText = ~std::size_t{0};
 // The same with AVX2, 32 bytes at a time: each lane's non-blanks are
 // packed by pack_lanes_avx2() and stored at once to the answer and to the
 // text; texts that the key transposes then go through
-// transpose_medium_avx2().
+// transpose_starts_avx2().
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] std::size_t encipher_medium_avx2(const char* line,
                                                                          std::size_t avail,
                                                                          std::size_t key, char* out,
@@ -883,13 +884,18 @@ constexpr std::size_t kNoText = ~std::size_t{0};
     n += static_cast<std::size_t>(_mm_popcnt_u32(keep >> 16));
     if (feeds != 0) {
       if (key > 1 && key < n)
-        transpose_medium_avx2(text, n, key, out);
+        transpose_starts_avx2(text, n, key, out);
       out[n] = '\n';
       *written = n + 1;
       return i + static_cast<std::size_t>(_tzcnt_u32(feeds)) + 1;
     }
   }
   return 0;
+}
+
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] void transpose_avx2(const char* text, std::size_t n,
+                                                            std::size_t k, char* out) {
+  transpose_starts_avx2(text, n, k, out);
 }
 
 std::size_t short_line_limit() {
@@ -902,6 +908,9 @@ void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
   transpose_short_portable(text, n, k, out);
 }
 void transpose_short_avx512(const char* text, std::size_t n, std::size_t k, char* out) {
+  transpose_short_portable(text, n, k, out);
+}
+void transpose_avx2(const char* text, std::size_t n, std::size_t k, char* out) {
   transpose_short_portable(text, n, k, out);
 }
 std::size_t short_line_limit() { return 0; }
@@ -987,13 +996,13 @@ std::size_t encipher(std::string_view line, std::int32_t key, char* out, std::si
 #if defined(__x86_64__)
   // Straight into `out` if it has room for the rows' overrun, else into
   // scratch and copied out.
-  if (room >= n + 8) {
-    transpose_sse2(text, n, k, out);
-    return n;
-  }
-  char* grid = text + n + kCleanSlack;
-  transpose_sse2(text, n, k, grid);
-  std::memcpy(out, grid, n);
+  char* grid = room >= n + 8 ? out : text + n + kCleanSlack;
+  if (n <= kStartsText && have_avx2())
+    transpose_avx2(text, n, k, grid);
+  else
+    transpose_sse2(text, n, k, grid);
+  if (grid != out)
+    std::memcpy(out, grid, n);
   return n;
 #else
   // The text fills the columns top to bottom, left to right: columns

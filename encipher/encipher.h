@@ -29,6 +29,10 @@ void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from,
 // All n positions of a text over 2 <= k < n columns, into `out`, which
 // has room for n + 8 bytes; the text can be read 16 bytes past its end.
 void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out);
+// The same with AVX2, for texts of up to kStartsText bytes, where the CPU
+// has it (have_avx2()).
+constexpr std::size_t kStartsText = 4096;
+void transpose_avx2(const char* text, std::size_t n, std::size_t k, char* out);
 
 // The same for all n positions of a text over 2 <= k < n columns. The
 // AVX-512 path takes short texts (n <= kShortText) in a buffer that can

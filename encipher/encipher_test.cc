@@ -133,7 +133,24 @@ TEST(EncipherTest, TranspositionPathsFollowTheGridRule) {
       std::string room(n + 8, '?');
       transpose_sse2(buffer.data(), n, k, room.data());
       expect_rule(text, k, 0, room.substr(0, n), "sse2");
+      if (have_avx2()) {
+        room.assign(n + 8, '?');
+        transpose_avx2(buffer.data(), n, k, room.data());
+        expect_rule(text, k, 0, room.substr(0, n), "avx2");
+      }
     }
+  }
+  for (int i = 0; have_avx2() && i < 2000; ++i) {
+    std::size_t n = 3 + rng() % (kStartsText - 2);
+    std::string text(n + kCleanSlack, ' ');
+    for (char& c : text)
+      c = static_cast<char>(rng());
+    std::size_t k = 2 + rng() % (i % 2 == 0 ? 16 : n - 2);
+    k = std::min(k, n - 1);
+    std::string room(n + 8, '?');
+    transpose_avx2(text.data(), n, k, room.data());
+    text.resize(n);
+    expect_rule(text, k, 0, room.substr(0, n), "avx2");
   }
   for (int i = 0; i < 3000; ++i) {
     std::string text(1 + rng() % 5000, ' ');
