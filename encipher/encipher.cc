@@ -624,7 +624,7 @@ inline Window classed(std::uint64_t feeds, std::uint64_t blanks, std::uint64_t z
 // lengths, each laying the shuffle of its answer from the table, shifted
 // to where the answer starts in the packed bytes, into `index` (room for
 // 96 bytes). Returns how many records, as encipher_window_avx512().
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline std::size_t window_index(
+[[gnu::target("avx2,bmi,bmi2,popcnt,ssse3"), gnu::always_inline]] inline std::size_t window_index(
     const char* p, Window w, std::uint8_t* index, std::size_t* read, std::size_t* written) {
   std::size_t start = 0;  // of the record, from p
   std::size_t at = 0;     // of its answer
@@ -633,7 +633,7 @@ inline Window classed(std::uint64_t feeds, std::uint64_t blanks, std::uint64_t z
     auto key_end = static_cast<std::size_t>(_tzcnt_u64(w.key_ends));
     auto text_end = static_cast<std::size_t>(_tzcnt_u64(w.text_ends));
     std::size_t key = 0;
-    if (!key_value(p + start, key_end - start, &key) || key == 0)
+    if (!key_value_ssse3(p + start, key_end - start, &key) || key == 0)
       break;
     auto n = static_cast<std::size_t>(
         _mm_popcnt_u64(_bzhi_u64(w.keep, static_cast<unsigned>(text_end)) >> (key_end + 1)));

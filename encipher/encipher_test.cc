@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "encipher/key.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -250,6 +252,45 @@ TEST(EncipherTest, WindowPathsTakeEachShortRecordAsAlone) {
     ASSERT_TRUE(bytes + key.size() + text.size() + 2 > 64 || !plain_key || cleaned > 31 ||
                 text.find('\0') != std::string::npos)
         << testing::PrintToString(window);
+  }
+}
+
+// Key lines as the record loops read them, both ways, against the rule:
+// 1 to 10 digits of a value below 2^31.
+TEST(EncipherTest, KeyReadersAgree) {
+  std::mt19937 rng(29);
+  const std::string named[] = {"0",          "7",          "10",          "007",
+                               "0000000001", "1234567890", "2147483647",  "2147483648",
+                               "4294967295", "9999999999", "12345678901", "",
+                               " 3",         "3 ",         "1a",          "/",
+                               ":",          "-1",         "+1",          "99999999"};
+  auto check = [](const std::string& line) {
+    std::string buffer = line + "\n" + std::string(20, '9');
+    bool want = !line.empty() && line.size() <= 10 &&
+                line.find_first_not_of("0123456789") == std::string::npos &&
+                std::stoll(line) <= 2147483647;
+    std::size_t key = 0;
+    ASSERT_EQ(key_value(buffer.data(), line.size(), &key), want) << line;
+    if (want) {
+      ASSERT_EQ(key, static_cast<std::size_t>(std::stoll(line))) << line;
+    }
+#if defined(__x86_64__)
+    if (have_ssse3()) {
+      key = 0;
+      ASSERT_EQ(key_value_ssse3(buffer.data(), line.size(), &key), want) << line;
+      if (want) {
+        ASSERT_EQ(key, static_cast<std::size_t>(std::stoll(line))) << line;
+      }
+    }
+#endif
+  };
+  for (const std::string& line : named)
+    check(line);
+  for (int i = 0; i < 100000; ++i) {
+    std::string line(rng() % 12, '0');
+    for (char& c : line)
+      c = rng() % 16 != 0 ? static_cast<char>('0' + rng() % 10) : static_cast<char>(rng());
+    check(line);
   }
 }
 

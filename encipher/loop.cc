@@ -155,7 +155,12 @@ template <ShortPath path, MediumPath medium, WindowPath window>
         break;
       auto key_end = static_cast<std::size_t>(std::countr_zero(ahead));
       std::size_t key = 0;
-      if (!key_value(p + at, key_end - at, &key))
+      bool valid = false;
+      if constexpr (path == encipher_short_portable)
+        valid = key_value(p + at, key_end - at, &key);
+      else
+        valid = key_value_ssse3(p + at, key_end - at, &key);
+      if (!valid)
         return p + at;
       if (key == 0) {
         *ended = true;
