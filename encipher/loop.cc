@@ -156,10 +156,12 @@ template <ShortPath path, MediumPath medium, WindowPath window>
       auto key_end = static_cast<std::size_t>(std::countr_zero(ahead));
       std::size_t key = 0;
       bool valid = false;
-      if constexpr (path == encipher_short_portable)
-        valid = key_value(p + at, key_end - at, &key);
-      else
+#if defined(__x86_64__)
+      if constexpr (path != encipher_short_portable)
         valid = key_value_ssse3(p + at, key_end - at, &key);
+      else
+#endif
+        valid = key_value(p + at, key_end - at, &key);
       if (!valid)
         return p + at;
       if (key == 0) {
