@@ -270,17 +270,37 @@ std::size_t clean_avx512(std::string_view line, char* text) { return clean_porta
 std::size_t clean(std::string_view line, char* text) { return clean_portable(line, text); }
 #endif
 
+std::size_t transpose_band(std::size_t k) {
+  constexpr std::size_t kBand = std::size_t{128} * 1024;
+  constexpr std::size_t kWideBand = std::size_t{8} << 20;
+  return k <= kFewColumns || k > kWideBand ? kBand : kWideBand / k * k;
+}
+
 void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from, std::size_t to,
                char* out) {
   std::size_t q = n / k;
   std::size_t m = n % k;
   std::size_t r = from / k;
   std::size_t j = from % k;
-  constexpr std::size_t kFewColumns = 1024;
-  if (k <= kFewColumns) {
+  if (to - from < k) {
+    // Less than a row: column after column, q (+ 1 while the columns are
+    // long) further on each time.
+    const char* src = text + j * q + std::min(j, m) + r;
+    for (std::size_t p = from; p < to; ++p) {
+      *out++ = *src;
+      src += q + (j < m);
+      if (++j == k) {
+        j = 0;
+        src = text + ++r;
+      }
+    }
+    return;
+  }
+  constexpr std::size_t kBlock = 32;
+  if (k <= kBlock) {
     // Row by row, each byte from its column's start plus the row: no
     // branch but the row's end, and the k column streams stay in cache.
-    std::size_t starts[kFewColumns];
+    std::size_t starts[kBlock];
     for (std::size_t c = 0; c < k; ++c)
       starts[c] = c * q + std::min(c, m);
     for (std::size_t p = from; p < to; ++r, j = 0) {
@@ -291,14 +311,24 @@ void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from,
     }
     return;
   }
-  const char* src = text + j * q + std::min(j, m) + r;
-  for (std::size_t p = from; p < to; ++p) {
-    *out++ = *src;
-    // Column j + 1 starts q (+ 1 while the columns are long) further on.
-    src += q + (j < m);
-    if (++j == k) {
-      j = 0;
-      src = text + ++r;
+  // Along a row the columns lie q bytes apart, pages apart in a long text,
+  // where each byte would cost a cache line and a page walk. So the range
+  // is gone through in blocks of columns, each block row by row: the lines
+  // and pages of its columns serve the next row again.
+  std::size_t last_row = (to - 1) / k;
+  for (std::size_t first = 0; first < k; first += kBlock) {
+    std::size_t end = std::min(k, first + kBlock);
+    std::size_t starts[kBlock];
+    for (std::size_t c = first; c < end; ++c)
+      starts[c - first] = c * q + std::min(c, m);
+    for (std::size_t row = r; row <= last_row; ++row) {
+      std::size_t at = row * k + first;  // where the block's row goes
+      if (at >= to)
+        break;
+      std::size_t c_end = std::min(to, at + (end - first)) - at;
+      const char* cells = text + row;
+      for (std::size_t c = from > at ? from - at : 0; c < c_end; ++c)
+        out[at + c - from] = cells[starts[c]];
     }
   }
 }

@@ -25,6 +25,13 @@ std::size_t clean_avx512(std::string_view line, char* text);
 // r * k + j holds text character j * q + min(j, m) + r.
 void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from, std::size_t to,
                char* out);
+// The output bytes that one call of transpose() should cover over k
+// columns, for a text transposed in bands. Up to kFewColumns columns, a
+// band small enough to stay in cache; with more, as many whole rows as
+// fit 8 MiB, so that the bytes taken from each column's cache lines are
+// taken together; with rows longer than that, part of a row.
+constexpr std::size_t kFewColumns = 1024;
+std::size_t transpose_band(std::size_t k);
 
 // All n positions of a text over 2 <= k < n columns, into `out`, which
 // has room for n + 8 bytes; the text can be read 16 bytes past its end.

@@ -19,9 +19,6 @@ namespace {
 // straight from it; longer ones are streamed.
 constexpr std::size_t kInBlock = 4000;
 
-// The output of a long text goes out in pieces of this size.
-constexpr std::size_t kBand = std::size_t{128} * 1024;
-
 // The cleaned text of a long line: one buffer, grown by realloc, which
 // moves large blocks by remapping pages rather than copying them. Only
 // the pages written count against memory, so a giant line costs about
@@ -100,8 +97,9 @@ void write_long(Output& out, const char* text, std::size_t n, std::size_t k) {
   if (k >= n || k == 1) {
     out.write(std::string_view(text, n));
   } else {
-    for (std::size_t from = 0; from < n; from += kBand) {
-      std::size_t to = std::min(n, from + kBand);
+    std::size_t band = transpose_band(k);
+    for (std::size_t from = 0; from < n; from += band) {
+      std::size_t to = std::min(n, from + band);
       transpose(text, n, k, from, to, out.reserve(to - from));
       out.commit(to - from);
     }
