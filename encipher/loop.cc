@@ -117,9 +117,11 @@ bool at_least_four(std::uint64_t bits) {
 std::size_t no_medium(const char*, std::size_t, std::size_t, char*, std::size_t*) { return 0; }
 std::size_t no_window(const char*, std::size_t*, std::size_t*, char*) { return 0; }
 
+using KeyReader = bool (*)(const char*, std::size_t, std::size_t*);
+
 // Records of the commonest shape, read straight from the buffer one after
-// another: a line of a key of up to 10 digits, and a text line that ends
-// in the block. Where each record ends is found from a mask of the line
+// another: a line of a key of up to 10 digits, read by `read_key`, and a
+// text line that ends in the block. Where each record ends is found from a mask of the line
 // feeds in the 64 bytes ahead, two bit scans a record, so that finding
 // the next record never waits for the reading of this one; short lines
 // are enciphered in registers by `path`, longer ones by encipher().
@@ -128,7 +130,8 @@ std::size_t no_window(const char*, std::size_t*, std::size_t*, char*) { return 0
 // kMediumLine bytes are found and enciphered by it.
 // Returns where the first record of another shape starts, having answered
 // all before it; *ended when the key 0 came.
-template <ShortPath path, MediumPath medium, WindowPath window>
+
+template <KeyReader read_key, ShortPath path, MediumPath medium, WindowPath window>
 [[gnu::always_inline]] inline const char* block_records(const char* p, const char* end,
                                                         std::size_t limit, Output& out,
                                                         long long* lines, bool* ended) {
@@ -153,14 +156,7 @@ template <ShortPath path, MediumPath medium, WindowPath window>
         break;
       auto key_end = static_cast<std::size_t>(std::countr_zero(ahead));
       std::size_t key = 0;
-      bool valid = false;
-#if defined(__x86_64__)
-      if constexpr (path != encipher_short_portable)
-        valid = key_value_ssse3(p + at, key_end - at, &key);
-      else
-#endif
-        valid = key_value(p + at, key_end - at, &key);
-      if (!valid)
+      if (!read_key(p + at, key_end - at, &key))
         return p + at;
       if (key == 0) {
         *ended = true;
@@ -225,29 +221,29 @@ using BlockRecords = const char* (*)(const char*, const char*, std::size_t, Outp
 
 const char* block_records_portable(const char* p, const char* end, std::size_t limit, Output& out,
                                    long long* lines, bool* ended) {
-  return block_records<encipher_short_portable, no_medium, no_window>(p, end, limit, out, lines,
-                                                                      ended);
+  return block_records<key_value, encipher_short_portable, no_medium, no_window>(p, end, limit, out,
+                                                                                 lines, ended);
 }
 
 #if defined(__x86_64__)
 [[gnu::target("ssse3,popcnt")]] const char* block_records_ssse3(const char* p, const char* end,
                                                                 std::size_t limit, Output& out,
                                                                 long long* lines, bool* ended) {
-  return block_records<encipher_short_ssse3, no_medium, no_window>(p, end, limit, out, lines,
-                                                                   ended);
+  return block_records<key_value_ssse3, encipher_short_ssse3, no_medium, no_window>(
+      p, end, limit, out, lines, ended);
 }
 
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] const char* block_records_avx2(
     const char* p, const char* end, std::size_t limit, Output& out, long long* lines, bool* ended) {
-  return block_records<encipher_short_avx2, encipher_medium_avx2, encipher_window_avx2>(
-      p, end, limit, out, lines, ended);
+  return block_records<key_value_ssse3, encipher_short_avx2, encipher_medium_avx2,
+                       encipher_window_avx2>(p, end, limit, out, lines, ended);
 }
 
 [[gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")]] const char*
 block_records_avx512(const char* p, const char* end, std::size_t limit, Output& out,
                      long long* lines, bool* ended) {
-  return block_records<encipher_short_avx512, encipher_medium_avx512, encipher_window_avx512>(
-      p, end, limit, out, lines, ended);
+  return block_records<key_value_ssse3, encipher_short_avx512, encipher_medium_avx512,
+                       encipher_window_avx512>(p, end, limit, out, lines, ended);
 }
 
 BlockRecords block_loop() {
