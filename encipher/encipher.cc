@@ -873,10 +873,56 @@ constexpr std::size_t kNoText = ~std::size_t{0};
   }
 }
 
+// The sources of the 16 output positions in p (16-bit lanes) by the grid
+// rule, dividing by the key as multiplying by its inverse.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i sources_avx2(__m256i p, __m256i inverse,
+                                                                        __m256i columns,
+                                                                        __m256i rows,
+                                                                        __m256i longer) {
+  __m256i r = _mm256_mulhi_epu16(p, inverse);
+  __m256i j = _mm256_sub_epi16(p, _mm256_mullo_epi16(r, columns));
+  __m256i s = _mm256_add_epi16(_mm256_mullo_epi16(j, rows), _mm256_min_epu16(j, longer));
+  return _mm256_add_epi16(s, r);
+}
+
+// A text of at most 64 bytes over 2 <= k < n columns, readable 64 bytes
+// on, into `out` (room for 64 bytes): each output byte's source computed
+// by the grid rule, and the byte taken by shuffles from the text's four
+// lanes, the lane chosen by the source's bits 4 and 5.
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void transpose_lanes(
+    const char* text, std::size_t n, std::size_t k, char* out) {
+  std::size_t q = n / k;
+  const __m256i inverse = _mm256_set1_epi16(static_cast<short>(kInverses.of[k]));
+  const __m256i columns = _mm256_set1_epi16(static_cast<short>(k));
+  const __m256i rows = _mm256_set1_epi16(static_cast<short>(q));
+  const __m256i longer = _mm256_set1_epi16(static_cast<short>(n - q * k));
+  const __m256i sixteen = _mm256_set1_epi16(16);
+  __m256i p = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+  __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 32));
+  const __m256i lane[4] = {_mm256_permute4x64_epi64(t0, 0x44), _mm256_permute4x64_epi64(t0, 0xEE),
+                           _mm256_permute4x64_epi64(t1, 0x44), _mm256_permute4x64_epi64(t1, 0xEE)};
+  for (std::size_t half = 0; half < 2; ++half) {
+    __m256i low = sources_avx2(p, inverse, columns, rows, longer);
+    p = _mm256_add_epi16(p, sixteen);
+    __m256i high = sources_avx2(p, inverse, columns, rows, longer);
+    p = _mm256_add_epi16(p, sixteen);
+    __m256i x = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+    __m256i bit4 = _mm256_slli_epi16(x, 3);  // to the top of each byte
+    __m256i bit5 = _mm256_slli_epi16(x, 2);
+    __m256i first =
+        _mm256_blendv_epi8(_mm256_shuffle_epi8(lane[0], x), _mm256_shuffle_epi8(lane[1], x), bit4);
+    __m256i second =
+        _mm256_blendv_epi8(_mm256_shuffle_epi8(lane[2], x), _mm256_shuffle_epi8(lane[3], x), bit4);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * half),
+                        _mm256_blendv_epi8(first, second, bit5));
+  }
+}
+
 // The same with AVX2, 32 bytes at a time: each lane's non-blanks are
 // packed by pack_lanes_avx2() and stored at once to the answer and to the
-// text; texts that the key transposes then go through
-// transpose_starts_avx2().
+// text; texts that the key transposes then go through transpose_lanes()
+// up to 64 bytes, transpose_starts_avx2() beyond.
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] std::size_t encipher_medium_avx2(const char* line,
                                                                          std::size_t avail,
                                                                          std::size_t key, char* out,
@@ -913,14 +959,23 @@ constexpr std::size_t kNoText = ~std::size_t{0};
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), second);
     n += static_cast<std::size_t>(_mm_popcnt_u32(keep >> 16));
     if (feeds != 0) {
-      if (key > 1 && key < n)
-        transpose_starts_avx2(text, n, key, out);
+      if (key > 1 && key < n) {
+        if (n <= 64)
+          transpose_lanes(text, n, key, out);
+        else
+          transpose_starts_avx2(text, n, key, out);
+      }
       out[n] = '\n';
       *written = n + 1;
       return i + static_cast<std::size_t>(_tzcnt_u32(feeds)) + 1;
     }
   }
   return 0;
+}
+
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] void transpose_lanes_avx2(const char* text, std::size_t n,
+                                                                  std::size_t k, char* out) {
+  transpose_lanes(text, n, k, out);
 }
 
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] void transpose_avx2(const char* text, std::size_t n,
@@ -941,6 +996,9 @@ void transpose_short_avx512(const char* text, std::size_t n, std::size_t k, char
   transpose_short_portable(text, n, k, out);
 }
 void transpose_avx2(const char* text, std::size_t n, std::size_t k, char* out) {
+  transpose_short_portable(text, n, k, out);
+}
+void transpose_lanes_avx2(const char* text, std::size_t n, std::size_t k, char* out) {
   transpose_short_portable(text, n, k, out);
 }
 std::size_t short_line_limit() { return 0; }

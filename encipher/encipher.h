@@ -40,6 +40,9 @@ void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out);
 // has it (have_avx2()).
 constexpr std::size_t kStartsText = 4096;
 void transpose_avx2(const char* text, std::size_t n, std::size_t k, char* out);
+// The same for texts of at most 64 bytes, readable 64 bytes on, into
+// `out` with room for 64 bytes.
+void transpose_lanes_avx2(const char* text, std::size_t n, std::size_t k, char* out);
 
 // The same for all n positions of a text over 2 <= k < n columns. The
 // AVX-512 path takes short texts (n <= kShortText) in a buffer that can

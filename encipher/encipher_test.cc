@@ -139,6 +139,11 @@ TEST(EncipherTest, TranspositionPathsFollowTheGridRule) {
         room.assign(n + 8, '?');
         transpose_avx2(buffer.data(), n, k, room.data());
         expect_rule(text, k, 0, room.substr(0, n), "avx2");
+        if (n <= 64) {
+          room.assign(64, '?');
+          transpose_lanes_avx2(buffer.data(), n, k, room.data());
+          expect_rule(text, k, 0, room.substr(0, n), "avx2 lanes");
+        }
       }
     }
   }
