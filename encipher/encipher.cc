@@ -635,6 +635,7 @@ struct Window {
   std::uint64_t key_ends;
   std::uint64_t text_ends;  // of the records before any zero byte
   std::uint64_t keep;
+  bool one_byte_keys;  // every whole key line one byte long
 };
 
 inline Window classed(std::uint64_t feeds, std::uint64_t blanks, std::uint64_t zeros) {
@@ -647,14 +648,21 @@ inline Window classed(std::uint64_t feeds, std::uint64_t blanks, std::uint64_t z
   odd ^= odd << 32;
   std::uint64_t text_ends = feeds & ~odd;
   std::uint64_t keep = (odd & ~feeds & ~blanks) | text_ends;
-  return {feeds & odd, text_ends & ((zeros & (0 - zeros)) - 1), keep};
+  std::uint64_t key_ends = feeds & odd;
+  std::uint64_t key_starts = 1 | text_ends << 1;
+  return {key_ends, text_ends & ((zeros & (0 - zeros)) - 1), keep,
+          (key_ends & ~(key_starts << 1)) == 0};
 }
 
 // The records of the window gone through one by one for their keys and
 // lengths, each laying the shuffle of its answer from the table, shifted
 // to where the answer starts in the packed bytes, into `index` (room for
 // 96 bytes). Returns how many records, as encipher_window_avx512().
-[[gnu::target("avx2,bmi,bmi2,popcnt,ssse3"), gnu::always_inline]] inline std::size_t window_index(
+// With `one_byte_keys`, each key is its one byte, as in a run of keys of
+// one digit; the reader of longer keys is slower, and a branch between
+// the two would be guessed wrong where the lengths mix.
+template <bool one_byte_keys>
+[[gnu::target("avx2,bmi,bmi2,popcnt,ssse3"), gnu::always_inline]] inline std::size_t walk_window(
     const char* p, Window w, std::uint8_t* index, std::size_t* read, std::size_t* written) {
   std::size_t start = 0;  // of the record, from p
   std::size_t at = 0;     // of its answer
@@ -663,8 +671,13 @@ inline Window classed(std::uint64_t feeds, std::uint64_t blanks, std::uint64_t z
     auto key_end = static_cast<std::size_t>(_tzcnt_u64(w.key_ends));
     auto text_end = static_cast<std::size_t>(_tzcnt_u64(w.text_ends));
     std::size_t key = 0;
-    if (!key_value_ssse3(p + start, key_end - start, &key) || key == 0)
+    if (one_byte_keys) {
+      key = static_cast<unsigned char>(p[start]) - std::size_t{'0'};
+      if (key - 1 > 8)  // also the key 0
+        break;
+    } else if (!key_value_ssse3(p + start, key_end - start, &key) || key == 0) {
       break;
+    }
     auto n = static_cast<std::size_t>(
         _mm_popcnt_u64(_bzhi_u64(w.keep, static_cast<unsigned>(text_end)) >> (key_end + 1)));
     if (n > 31)
@@ -681,6 +694,12 @@ inline Window classed(std::uint64_t feeds, std::uint64_t blanks, std::uint64_t z
   *read = start;
   *written = at;
   return records;
+}
+
+[[gnu::target("avx2,bmi,bmi2,popcnt,ssse3"), gnu::always_inline]] inline std::size_t window_index(
+    const char* p, Window w, std::uint8_t* index, std::size_t* read, std::size_t* written) {
+  return w.one_byte_keys ? walk_window<true>(p, w, index, read, written)
+                         : walk_window<false>(p, w, index, read, written);
 }
 
 // Every byte of the window is classed at once, the kept bytes compressed

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/digits.h"
 
@@ -50,9 +51,15 @@ inline constexpr KeyShifts kKeyShifts;
 // on their length: in keys of mixed lengths it follows no pattern.
 [[gnu::target("ssse3")]] inline bool key_value_ssse3(const char* p, std::size_t size,
                                                      std::size_t* key) {
-  if (size == 1) {
-    *key = static_cast<unsigned char>(*p) - std::size_t{'0'};
-    return *key <= 9;
+  if (size - 1 < 2) {
+    // One digit or two, the commonest keys, also read with no branch on
+    // which: the digits shifted to the end of two bytes, a zero before a
+    // single one.
+    std::uint16_t pair = 0;
+    std::memcpy(&pair, p, 2);
+    auto d = static_cast<std::uint16_t>((pair - 0x3030U) << (16 - 8 * size));
+    *key = (d & 0xFFU) * 10 + (d >> 8);
+    return ((d | (d + 0x7676U)) & 0x8080U) == 0;
   }
   if (size - 1 >= 10)
     return false;
