@@ -344,13 +344,38 @@ void transpose_short_portable(const char* text, std::size_t n, std::size_t k, ch
 }
 
 #if defined(__x86_64__)
-// Blocks of eight columns by eight rows, the groups of columns from the
-// last to the first: a block, loaded as the eight columns' words, is
-// turned into its eight rows by three rounds of interleaving, and each
-// row is stored whole. Where a group reaches past the last column, its
-// rows run into the next row's first columns, which the first group,
-// stored last, writes over. Rows that would start at or past n are
-// stored at n, in the room past the text. SSE2 is part of x86-64.
+// One block of eight columns by eight rows: the eight bytes at each of
+// `cells`, the columns' words from the block's top row, turned into eight
+// rows by three rounds of interleaving, each row stored whole at `at`,
+// at + k, ... from out; rows that would start at or past n are stored at
+// n, in the room past the text. All eight rows are stored: a loop to the
+// last row would end at a branch guessed wrong.
+[[gnu::always_inline]] inline void transpose_block(const char* const* cells, std::size_t at,
+                                                   std::size_t k, std::size_t n, char* out) {
+  __m128i c[8];
+  for (std::size_t i = 0; i < 8; ++i)
+    c[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cells[i]));
+  __m128i a0 = _mm_unpacklo_epi8(c[0], c[1]);
+  __m128i a1 = _mm_unpacklo_epi8(c[2], c[3]);
+  __m128i a2 = _mm_unpacklo_epi8(c[4], c[5]);
+  __m128i a3 = _mm_unpacklo_epi8(c[6], c[7]);
+  __m128i b0 = _mm_unpacklo_epi16(a0, a1);  // rows 0-3 of columns 0-3
+  __m128i b1 = _mm_unpackhi_epi16(a0, a1);  // rows 4-7
+  __m128i b2 = _mm_unpacklo_epi16(a2, a3);  // rows 0-3 of columns 4-7
+  __m128i b3 = _mm_unpackhi_epi16(a2, a3);
+  alignas(16) char rows[64];
+  _mm_store_si128(reinterpret_cast<__m128i*>(rows), _mm_unpacklo_epi32(b0, b2));
+  _mm_store_si128(reinterpret_cast<__m128i*>(rows + 16), _mm_unpackhi_epi32(b0, b2));
+  _mm_store_si128(reinterpret_cast<__m128i*>(rows + 32), _mm_unpacklo_epi32(b1, b3));
+  _mm_store_si128(reinterpret_cast<__m128i*>(rows + 48), _mm_unpackhi_epi32(b1, b3));
+  for (std::size_t r = 0; r < 8; ++r, at += k)
+    std::memcpy(out + std::min(at, n), rows + 8 * r, 8);
+}
+
+// Blocks of eight columns by eight rows (transpose_block()), the groups
+// of columns from the last to the first. Where a group reaches past the
+// last column, its rows run into the next row's first columns, which the
+// first group, stored last, writes over. SSE2 is part of x86-64.
 //
 // Inlined into the callers, so that it takes their encoding: legacy SSE
 // instructions run after 256-bit ones would pay for the upper halves.
@@ -368,26 +393,10 @@ void transpose_short_portable(const char* text, std::size_t n, std::size_t k, ch
       column[i] = column[i - 1] + (step & (0 - static_cast<std::size_t>(j < k)));
     }
     for (std::size_t top = 0; top <= q; top += 8) {
-      __m128i c[8];
+      const char* cells[8];
       for (std::size_t i = 0; i < 8; ++i)
-        c[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column[i] + top));
-      __m128i a0 = _mm_unpacklo_epi8(c[0], c[1]);
-      __m128i a1 = _mm_unpacklo_epi8(c[2], c[3]);
-      __m128i a2 = _mm_unpacklo_epi8(c[4], c[5]);
-      __m128i a3 = _mm_unpacklo_epi8(c[6], c[7]);
-      __m128i b0 = _mm_unpacklo_epi16(a0, a1);  // rows 0-3 of columns 0-3
-      __m128i b1 = _mm_unpackhi_epi16(a0, a1);  // rows 4-7
-      __m128i b2 = _mm_unpacklo_epi16(a2, a3);  // rows 0-3 of columns 4-7
-      __m128i b3 = _mm_unpackhi_epi16(a2, a3);
-      alignas(16) char rows[64];
-      _mm_store_si128(reinterpret_cast<__m128i*>(rows), _mm_unpacklo_epi32(b0, b2));
-      _mm_store_si128(reinterpret_cast<__m128i*>(rows + 16), _mm_unpackhi_epi32(b0, b2));
-      _mm_store_si128(reinterpret_cast<__m128i*>(rows + 32), _mm_unpacklo_epi32(b1, b3));
-      _mm_store_si128(reinterpret_cast<__m128i*>(rows + 48), _mm_unpackhi_epi32(b1, b3));
-      // All eight rows, those past the text stored at its end: a loop to
-      // the last row would end at a branch guessed wrong.
-      for (std::size_t r = 0, at = top * k + first; r < 8; ++r, at += k)
-        std::memcpy(out + std::min(at, n), rows + 8 * r, 8);
+        cells[i] = column[i] + top;
+      transpose_block(cells, top * k + first, k, n, out);
     }
     if (first == 0)
       break;
@@ -868,24 +877,10 @@ constexpr std::size_t kNoText = ~std::size_t{0};
   for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
     const std::uint16_t* column = start + first;
     for (std::size_t top = 0; top <= q; top += 8) {
-      __m128i c[8];
+      const char* cells[8];
       for (std::size_t i = 0; i < 8; ++i)
-        c[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + top + column[i]));
-      __m128i a0 = _mm_unpacklo_epi8(c[0], c[1]);
-      __m128i a1 = _mm_unpacklo_epi8(c[2], c[3]);
-      __m128i a2 = _mm_unpacklo_epi8(c[4], c[5]);
-      __m128i a3 = _mm_unpacklo_epi8(c[6], c[7]);
-      __m128i b0 = _mm_unpacklo_epi16(a0, a1);
-      __m128i b1 = _mm_unpackhi_epi16(a0, a1);
-      __m128i b2 = _mm_unpacklo_epi16(a2, a3);
-      __m128i b3 = _mm_unpackhi_epi16(a2, a3);
-      alignas(16) char block[64];
-      _mm_store_si128(reinterpret_cast<__m128i*>(block), _mm_unpacklo_epi32(b0, b2));
-      _mm_store_si128(reinterpret_cast<__m128i*>(block + 16), _mm_unpackhi_epi32(b0, b2));
-      _mm_store_si128(reinterpret_cast<__m128i*>(block + 32), _mm_unpacklo_epi32(b1, b3));
-      _mm_store_si128(reinterpret_cast<__m128i*>(block + 48), _mm_unpackhi_epi32(b1, b3));
-      for (std::size_t r = 0, at = top * k + first; r < 8; ++r, at += k)
-        std::memcpy(out + std::min(at, n), block + 8 * r, 8);
+        cells[i] = text + top + column[i];
+      transpose_block(cells, top * k + first, k, n, out);
     }
     if (first == 0)
       break;
