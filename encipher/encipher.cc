@@ -116,15 +116,20 @@ constexpr ByteConstants kBytes;
       _mm_movemask_epi8(_mm_cmpeq_epi8(v, load16(byte_constants().blank))));
 }
 
+// The shuffle that packs the bytes marked in the low 16 bits of `keep` to
+// the front of each half of 8.
+[[gnu::always_inline]] inline __m128i halves_control(unsigned keep) {
+  // The high half's indices count from 8; cleared bytes stay cleared.
+  std::uint64_t high = kPack.control[(keep >> 8) & 0xFF] + 0x0808080808080808;
+  return _mm_set_epi64x(static_cast<long long>(high),
+                        static_cast<long long>(kPack.control[keep & 0xFF]));
+}
+
 // The bytes of `up` marked in `keep` packed to the front of each half: the
 // first popcount(keep & 0xFF) bytes at 0, the rest at 8.
 [[gnu::target("ssse3"), gnu::always_inline]] inline __m128i pack_halves_ssse3(__m128i up,
                                                                               unsigned keep) {
-  // The high half's indices count from 8; cleared bytes stay cleared.
-  std::uint64_t high_control = kPack.control[(keep >> 8) & 0xFF] + 0x0808080808080808;
-  __m128i control = _mm_set_epi64x(static_cast<long long>(high_control),
-                                   static_cast<long long>(kPack.control[keep & 0xFF]));
-  return _mm_shuffle_epi8(up, control);
+  return _mm_shuffle_epi8(up, halves_control(keep));
 }
 
 // The same three for 32 bytes.
@@ -139,16 +144,10 @@ constexpr ByteConstants kBytes;
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, load32(byte_constants().blank))));
 }
 
-// The shuffle that packs the bytes marked in `keep` to the front of each
-// quarter of 8.
+// The same for each quarter of 8 of 32 bytes.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i pack_quarters_avx2(std::uint32_t keep) {
-  // The second quarter of each lane counts its indices from 8.
-  constexpr std::uint64_t kSecond = 0x0808080808080808;
-  std::uint64_t fourth = kPack.control[keep >> 24] + kSecond;
-  std::uint64_t second = kPack.control[(keep >> 8) & 0xFF] + kSecond;
-  return _mm256_set_epi64x(
-      static_cast<long long>(fourth), static_cast<long long>(kPack.control[(keep >> 16) & 0xFF]),
-      static_cast<long long>(second), static_cast<long long>(kPack.control[keep & 0xFF]));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(halves_control(keep & 0xFFFF)),
+                                 halves_control(keep >> 16), 1);
 }
 
 // Sixteen bytes of the line, of which the first `size` count: upper-cased
@@ -271,10 +270,22 @@ std::size_t clean(std::string_view line, char* text) { return clean_portable(lin
 #endif
 
 std::size_t transpose_band(std::size_t k) {
+  constexpr std::size_t kFewColumns = 1024;
   constexpr std::size_t kBand = std::size_t{128} * 1024;
   constexpr std::size_t kWideBand = std::size_t{8} << 20;
   return k <= kFewColumns || k > kWideBand ? kBand : kWideBand / k * k;
 }
+
+namespace {
+
+// Where columns first to end - 1 start, j q + min(j, m), into starts[].
+void column_starts(std::size_t first, std::size_t end, std::size_t q, std::size_t m,
+                   std::size_t* starts) {
+  for (std::size_t c = first; c < end; ++c)
+    starts[c - first] = c * q + std::min(c, m);
+}
+
+}  // namespace
 
 void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from, std::size_t to,
                char* out) {
@@ -301,8 +312,7 @@ void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from,
     // Row by row, each byte from its column's start plus the row: no
     // branch but the row's end, and the k column streams stay in cache.
     std::size_t starts[kBlock];
-    for (std::size_t c = 0; c < k; ++c)
-      starts[c] = c * q + std::min(c, m);
+    column_starts(0, k, q, m, starts);
     for (std::size_t p = from; p < to; ++r, j = 0) {
       std::size_t row_end = std::min(to, p + (k - j));
       const char* row = text + r;
@@ -319,8 +329,7 @@ void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from,
   for (std::size_t first = 0; first < k; first += kBlock) {
     std::size_t end = std::min(k, first + kBlock);
     std::size_t starts[kBlock];
-    for (std::size_t c = first; c < end; ++c)
-      starts[c - first] = c * q + std::min(c, m);
+    column_starts(first, end, q, m, starts);
     for (std::size_t row = r; row <= last_row; ++row) {
       std::size_t at = row * k + first;  // where the block's row goes
       if (at >= to)
@@ -561,6 +570,24 @@ constexpr Bridges kBridges;
   return _mm256_shuffle_epi8(upper_avx2(v), _mm256_shuffle_epi8(pack_quarters_avx2(keep), join));
 }
 
+// The bytes at `index` of a text held in `count` lanes, each broadcast to
+// both halves of a register, lane i holding the bytes from starts[i - 1]
+// on (lane 0 from 0): AVX2 shuffles do not cross lanes, so each index
+// byte is looked up in every lane and kept from the last that it reaches.
+// Index bytes of 128 or more give nothing that counts.
+template <std::size_t count>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i from_lanes(const __m256i* lane,
+                                                                      const std::size_t* starts,
+                                                                      __m256i index) {
+  __m256i bytes = _mm256_shuffle_epi8(lane[0], index);
+  for (std::size_t i = 1; i < count; ++i) {
+    // Negative where the byte lies before lane i.
+    __m256i place = _mm256_sub_epi8(index, _mm256_set1_epi8(static_cast<char>(starts[i - 1])));
+    bytes = _mm256_blendv_epi8(_mm256_shuffle_epi8(lane[i], place), bytes, place);
+  }
+  return bytes;
+}
+
 // Lines of up to 16 bytes as the SSSE3 path takes them, which is
 // shorter. Longer ones, up to 32 bytes: each quarter's non-blanks packed
 // to its front and joined to the other quarter of its lane by one shuffle
@@ -585,12 +612,9 @@ constexpr Bridges kBridges;
   std::size_t n = low + static_cast<std::size_t>(_mm_popcnt_u32(keep >> 16));
   std::size_t k = grid_row(key, n);
   __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kShortGrids.source[n][k]));
-  // Negative where the byte comes from lane 0.
-  __m256i in_high = _mm256_sub_epi8(order, _mm256_set1_epi8(static_cast<char>(low)));
-  __m256i from_low = _mm256_shuffle_epi8(_mm256_permute4x64_epi64(text, 0x44), order);
-  __m256i from_high = _mm256_shuffle_epi8(_mm256_permute4x64_epi64(text, 0xEE), in_high);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                      _mm256_blendv_epi8(from_high, from_low, in_high));
+  const __m256i lane[2] = {_mm256_permute4x64_epi64(text, 0x44),
+                           _mm256_permute4x64_epi64(text, 0xEE)};
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), from_lanes<2>(lane, &low, order));
   return n;
 }
 
@@ -765,13 +789,8 @@ template <bool one_byte_keys>
   starts[2] = starts[1] + static_cast<std::size_t>(_mm_popcnt_u64((w.keep >> 32) & 0xFFFF));
   for (std::size_t half = 0; half < 2; ++half) {
     __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(index + 32 * half));
-    __m256i bytes = _mm256_shuffle_epi8(lane[0], at);
-    for (std::size_t i = 0; i < 3; ++i) {
-      // Negative while the byte lies before lane i + 1.
-      __m256i place = _mm256_sub_epi8(at, _mm256_set1_epi8(static_cast<char>(starts[i])));
-      bytes = _mm256_blendv_epi8(_mm256_shuffle_epi8(lane[i + 1], place), bytes, place);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * half), bytes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * half),
+                        from_lanes<4>(lane, starts, at));
   }
   return records;
 }
@@ -901,8 +920,8 @@ constexpr std::size_t kNoText = ~std::size_t{0};
 
 // A text of at most 64 bytes over 2 <= k < n columns, readable 64 bytes
 // on, into `out` (room for 64 bytes): each output byte's source computed
-// by the grid rule, and the byte taken by shuffles from the text's four
-// lanes, the lane chosen by the source's bits 4 and 5.
+// by the grid rule, and the byte taken from the text's four lanes by
+// from_lanes().
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void transpose_lanes(
     const char* text, std::size_t n, std::size_t k, char* out) {
   std::size_t q = n / k;
@@ -911,6 +930,7 @@ constexpr std::size_t kNoText = ~std::size_t{0};
   const __m256i rows = _mm256_set1_epi16(static_cast<short>(q));
   const __m256i longer = _mm256_set1_epi16(static_cast<short>(n - q * k));
   const __m256i sixteen = _mm256_set1_epi16(16);
+  static constexpr std::size_t kLaneStarts[3] = {16, 32, 48};
   __m256i p = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
   __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 32));
@@ -922,14 +942,8 @@ constexpr std::size_t kNoText = ~std::size_t{0};
     __m256i high = sources_avx2(p, inverse, columns, rows, longer);
     p = _mm256_add_epi16(p, sixteen);
     __m256i x = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
-    __m256i bit4 = _mm256_slli_epi16(x, 3);  // to the top of each byte
-    __m256i bit5 = _mm256_slli_epi16(x, 2);
-    __m256i first =
-        _mm256_blendv_epi8(_mm256_shuffle_epi8(lane[0], x), _mm256_shuffle_epi8(lane[1], x), bit4);
-    __m256i second =
-        _mm256_blendv_epi8(_mm256_shuffle_epi8(lane[2], x), _mm256_shuffle_epi8(lane[3], x), bit4);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * half),
-                        _mm256_blendv_epi8(first, second, bit5));
+                        from_lanes<4>(lane, kLaneStarts, x));
   }
 }
 

@@ -26,11 +26,10 @@ std::size_t clean_avx512(std::string_view line, char* text);
 void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from, std::size_t to,
                char* out);
 // The output bytes that one call of transpose() should cover over k
-// columns, for a text transposed in bands. Up to kFewColumns columns, a
-// band small enough to stay in cache; with more, as many whole rows as
-// fit 8 MiB, so that the bytes taken from each column's cache lines are
-// taken together; with rows longer than that, part of a row.
-constexpr std::size_t kFewColumns = 1024;
+// columns, for a text transposed in bands. Up to 1024 columns, a band
+// small enough to stay in cache; with more, as many whole rows as fit
+// 8 MiB, so that the bytes taken from each column's cache lines are taken
+// together; with rows longer than that, part of a row.
 std::size_t transpose_band(std::size_t k);
 
 // All n positions of a text over 2 <= k < n columns, into `out`, which

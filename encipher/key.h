@@ -47,8 +47,9 @@ struct KeyShifts {
 };
 inline constexpr KeyShifts kKeyShifts;
 
-// The same, keys of 2 to 10 digits valued in one vector, with no branch
-// on their length: in keys of mixed lengths it follows no pattern.
+// The same with no branch on the key's length, which follows no pattern
+// in keys of mixed lengths: keys of one or two digits read as a pair,
+// longer ones valued in one vector.
 [[gnu::target("ssse3")]] inline bool key_value_ssse3(const char* p, std::size_t size,
                                                      std::size_t* key) {
   if (size - 1 < 2) {

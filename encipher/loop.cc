@@ -121,16 +121,15 @@ using KeyReader = bool (*)(const char*, std::size_t, std::size_t*);
 
 // Records of the commonest shape, read straight from the buffer one after
 // another: a line of a key of up to 10 digits, read by `read_key`, and a
-// text line that ends in the block. Where each record ends is found from a mask of the line
-// feeds in the 64 bytes ahead, two bit scans a record, so that finding
-// the next record never waits for the reading of this one; short lines
-// are enciphered in registers by `path`, longer ones by encipher().
-// With a `window` path, all short records of a window that holds two or
-// more are enciphered at once by it; with a `medium` path, lines of up to
-// kMediumLine bytes are found and enciphered by it.
+// text line that ends in the block. Where each record ends is found from
+// a mask of the line feeds in the 64 bytes ahead, two bit scans a record,
+// so that finding the next record never waits for the reading of this
+// one; short lines are enciphered in registers by `path`, longer ones by
+// encipher(). With a `window` path, all short records of a window that
+// holds two or more are enciphered at once by it; with a `medium` path,
+// lines of up to kMediumLine bytes are found and enciphered by it.
 // Returns where the first record of another shape starts, having answered
 // all before it; *ended when the key 0 came.
-
 template <KeyReader read_key, ShortPath path, MediumPath medium, WindowPath window>
 [[gnu::always_inline]] inline const char* block_records(const char* p, const char* end,
                                                         std::size_t limit, Output& out,
