@@ -35,6 +35,14 @@ inline bool cpu_has_avx512_vbmi2() {
          FILTERS_CPU_FEATURE(AVX512_VBMI, "avx512vbmi") &&
          FILTERS_CPU_FEATURE(AVX512_VBMI2, "avx512vbmi2");
 }
+
+// The instructions each check above vouches for, as the attribute of the
+// functions that run only where it holds (and of the helpers inlined into
+// them).
+#define FILTERS_SSSE3 gnu::target("ssse3,popcnt")
+#define FILTERS_AVX2 gnu::target("avx2,bmi,bmi2,popcnt")
+#define FILTERS_AVX512 \
+  gnu::target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2")
 #endif
 
 #endif  // COMMON_CPU_H_

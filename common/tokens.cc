@@ -7,7 +7,6 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#define FILTERS_AVX512 gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,popcnt")
 #endif
 
 void Tokens::masks(const char* p, std::uint64_t* space, std::uint64_t* newline) {

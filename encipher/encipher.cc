@@ -11,10 +11,6 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-// The instructions of the AVX-512 paths, which run only where
-// have_avx512() says the CPU has them.
-#define FILTERS_AVX512 \
-  gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")
 #endif
 
 namespace {
@@ -92,7 +88,7 @@ constexpr ByteConstants kBytes;
   return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i load32(const char* p) {
+[[FILTERS_AVX2, gnu::always_inline]] inline __m256i load32(const char* p) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
 }
 
@@ -127,25 +123,24 @@ constexpr ByteConstants kBytes;
 
 // The bytes of `up` marked in `keep` packed to the front of each half: the
 // first popcount(keep & 0xFF) bytes at 0, the rest at 8.
-[[gnu::target("ssse3"), gnu::always_inline]] inline __m128i pack_halves_ssse3(__m128i up,
-                                                                              unsigned keep) {
+[[FILTERS_SSSE3, gnu::always_inline]] inline __m128i pack_halves_ssse3(__m128i up, unsigned keep) {
   return _mm_shuffle_epi8(up, halves_control(keep));
 }
 
 // The same three for 32 bytes.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i upper_avx2(__m256i v) {
+[[FILTERS_AVX2, gnu::always_inline]] inline __m256i upper_avx2(__m256i v) {
   const ByteConstants& c = byte_constants();
   __m256i lower = _mm256_cmpgt_epi8(load32(c.lower_end), _mm256_add_epi8(v, load32(c.shift)));
   return _mm256_sub_epi8(v, _mm256_and_si256(lower, load32(c.case_bit)));
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline std::uint32_t blanks_avx2(__m256i v) {
+[[FILTERS_AVX2, gnu::always_inline]] inline std::uint32_t blanks_avx2(__m256i v) {
   return static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, load32(byte_constants().blank))));
 }
 
 // The same for each quarter of 8 of 32 bytes.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i pack_quarters_avx2(std::uint32_t keep) {
+[[FILTERS_AVX2, gnu::always_inline]] inline __m256i pack_quarters_avx2(std::uint32_t keep) {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(halves_control(keep & 0xFFFF)),
                                  halves_control(keep >> 16), 1);
 }
@@ -153,9 +148,8 @@ constexpr ByteConstants kBytes;
 // Sixteen bytes of the line, of which the first `size` count: upper-cased
 // and packed without blanks to text + n; returns the new n, or sets
 // *stop when a zero byte ended the text here.
-[[gnu::target("ssse3,popcnt")]] inline std::size_t clean_block_ssse3(__m128i v, unsigned size,
-                                                                     char* text, std::size_t n,
-                                                                     bool* stop) {
+[[FILTERS_SSSE3]] inline std::size_t clean_block_ssse3(__m128i v, unsigned size, char* text,
+                                                       std::size_t n, bool* stop) {
   unsigned first_zero = first_zero_sse2(v, size);
   *stop = first_zero < 16;
   unsigned keep = ~blanks_sse2(v) & ((1U << first_zero) - 1);
@@ -192,7 +186,7 @@ bool have_avx512() {
 // Sixteen bytes at a time, without a branch on where the blanks fall:
 // upper-case all, then pack each half's non-blanks with one shuffle. The
 // last few bytes go through a zero-padded copy, as one more block.
-[[gnu::target("ssse3,popcnt")]] std::size_t clean_ssse3(std::string_view line, char* text) {
+[[FILTERS_SSSE3]] std::size_t clean_ssse3(std::string_view line, char* text) {
   const char* p = line.data();
   std::size_t n = 0;
   std::size_t i = 0;
@@ -530,10 +524,9 @@ constexpr Bridges kBridges;
 // over the gap between them: storing the halves and loading them back as
 // one would wait for the stores. Inlined into the SSSE3 and AVX2 paths,
 // each compiled for its own instructions.
-[[gnu::target("ssse3,popcnt"), gnu::always_inline]] inline std::size_t short_ssse3(const char* line,
-                                                                                   std::size_t size,
-                                                                                   std::size_t key,
-                                                                                   char* out) {
+[[FILTERS_SSSE3, gnu::always_inline]] inline std::size_t short_ssse3(const char* line,
+                                                                     std::size_t size,
+                                                                     std::size_t key, char* out) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
   unsigned keep = ~blanks_sse2(v) & ((1U << first_zero_sse2(v, size)) - 1);
   __m128i packed = pack_halves_ssse3(upper_sse2(v), keep);
@@ -551,16 +544,15 @@ constexpr Bridges kBridges;
 
 }  // namespace
 
-[[gnu::target("ssse3,popcnt")]] std::size_t encipher_short_ssse3(const char* line, std::size_t size,
-                                                                 std::size_t key, char* out) {
+[[FILTERS_SSSE3]] std::size_t encipher_short_ssse3(const char* line, std::size_t size,
+                                                   std::size_t key, char* out) {
   return short_ssse3(line, size, key, out);
 }
 
 // The bytes of v marked in `keep`, upper-cased and packed to the front of
 // each lane: each quarter's packed by one shuffle from the table and
 // joined to the other quarter of its lane by a row of the bridges.
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline __m256i pack_lanes_avx2(
-    __m256i v, std::uint32_t keep) {
+[[FILTERS_AVX2, gnu::always_inline]] inline __m256i pack_lanes_avx2(__m256i v, std::uint32_t keep) {
   __m256i join = _mm256_inserti128_si256(
       _mm256_castsi128_si256(_mm_loadu_si128(
           reinterpret_cast<const __m128i*>(kBridges.at[_mm_popcnt_u32(keep & 0xFF)]))),
@@ -576,9 +568,9 @@ constexpr Bridges kBridges;
 // byte is looked up in every lane and kept from the last that it reaches.
 // Index bytes of 128 or more give nothing that counts.
 template <std::size_t count>
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i from_lanes(const __m256i* lane,
-                                                                      const std::size_t* starts,
-                                                                      __m256i index) {
+[[FILTERS_AVX2, gnu::always_inline]] inline __m256i from_lanes(const __m256i* lane,
+                                                               const std::size_t* starts,
+                                                               __m256i index) {
   __m256i bytes = _mm256_shuffle_epi8(lane[0], index);
   for (std::size_t i = 1; i < count; ++i) {
     // Negative where the byte lies before lane i.
@@ -595,10 +587,8 @@ template <std::size_t count>
 // lane 1 the rest. The table row's shuffle is taken from both lanes and
 // each byte chosen from the one that holds it: AVX2 shuffles do not
 // cross lanes.
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] std::size_t encipher_short_avx2(const char* line,
-                                                                        std::size_t size,
-                                                                        std::size_t key,
-                                                                        char* out) {
+[[FILTERS_AVX2]] std::size_t encipher_short_avx2(const char* line, std::size_t size,
+                                                 std::size_t key, char* out) {
   if (size <= 16) [[likely]]
     return short_ssse3(line, size, key, out);
   __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
@@ -695,8 +685,10 @@ inline Window classed(std::uint64_t feeds, std::uint64_t blanks, std::uint64_t z
 // one digit; the reader of longer keys is slower, and a branch between
 // the two would be guessed wrong where the lengths mix.
 template <bool one_byte_keys>
-[[gnu::target("avx2,bmi,bmi2,popcnt,ssse3"), gnu::always_inline]] inline std::size_t walk_window(
-    const char* p, Window w, std::uint8_t* index, std::size_t* read, std::size_t* written) {
+[[FILTERS_AVX2, gnu::always_inline]] inline std::size_t walk_window(const char* p, Window w,
+                                                                    std::uint8_t* index,
+                                                                    std::size_t* read,
+                                                                    std::size_t* written) {
   std::size_t start = 0;  // of the record, from p
   std::size_t at = 0;     // of its answer
   std::size_t records = 0;
@@ -729,8 +721,10 @@ template <bool one_byte_keys>
   return records;
 }
 
-[[gnu::target("avx2,bmi,bmi2,popcnt,ssse3"), gnu::always_inline]] inline std::size_t window_index(
-    const char* p, Window w, std::uint8_t* index, std::size_t* read, std::size_t* written) {
+[[FILTERS_AVX2, gnu::always_inline]] inline std::size_t window_index(const char* p, Window w,
+                                                                     std::uint8_t* index,
+                                                                     std::size_t* read,
+                                                                     std::size_t* written) {
   return w.one_byte_keys ? walk_window<true>(p, w, index, read, written)
                          : walk_window<false>(p, w, index, read, written);
 }
@@ -753,9 +747,8 @@ template <bool one_byte_keys>
 }
 
 // The 64 bits of the bytes equal to c in the two halves of a window.
-[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t equal_mask_avx2(__m256i v0,
-                                                                                 __m256i v1,
-                                                                                 __m256i c) {
+[[FILTERS_AVX2, gnu::always_inline]] inline std::uint64_t equal_mask_avx2(__m256i v0, __m256i v1,
+                                                                          __m256i c) {
   auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, c)));
   auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, c)));
   return low | std::uint64_t{high} << 32;
@@ -764,10 +757,8 @@ template <bool one_byte_keys>
 // The same with AVX2. The kept bytes are packed lane by lane, so that
 // the answers lie in four pieces, one a lane; each byte of the index is
 // turned into its lane and its place there, and taken from that lane.
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] std::size_t encipher_window_avx2(const char* p,
-                                                                         std::size_t* read,
-                                                                         std::size_t* written,
-                                                                         char* out) {
+[[FILTERS_AVX2]] std::size_t encipher_window_avx2(const char* p, std::size_t* read,
+                                                  std::size_t* written, char* out) {
   __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   Window w = classed(equal_mask_avx2(v0, v1, _mm256_set1_epi8('\n')),
@@ -875,8 +866,9 @@ constexpr std::size_t kNoText = ~std::size_t{0};
 // transpose_blocks() with the columns' starts computed beforehand,
 // sixteen at a time: per block of columns, that leaves the loads, the
 // interleaving and the stores. Inlined into the AVX2 medium path.
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void transpose_starts_avx2(
-    const char* text, std::size_t n, std::size_t k, char* out) {
+[[FILTERS_AVX2, gnu::always_inline]] inline void transpose_starts_avx2(const char* text,
+                                                                       std::size_t n, std::size_t k,
+                                                                       char* out) {
   std::size_t q = n / k;
   std::size_t m = n % k;
   // Column j starts at j q + min(j, m) < n; past the last column, the
@@ -908,10 +900,9 @@ constexpr std::size_t kNoText = ~std::size_t{0};
 
 // The sources of the 16 output positions in p (16-bit lanes) by the grid
 // rule, dividing by the key as multiplying by its inverse.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i sources_avx2(__m256i p, __m256i inverse,
-                                                                        __m256i columns,
-                                                                        __m256i rows,
-                                                                        __m256i longer) {
+[[FILTERS_AVX2, gnu::always_inline]] inline __m256i sources_avx2(__m256i p, __m256i inverse,
+                                                                 __m256i columns, __m256i rows,
+                                                                 __m256i longer) {
   __m256i r = _mm256_mulhi_epu16(p, inverse);
   __m256i j = _mm256_sub_epi16(p, _mm256_mullo_epi16(r, columns));
   __m256i s = _mm256_add_epi16(_mm256_mullo_epi16(j, rows), _mm256_min_epu16(j, longer));
@@ -922,8 +913,8 @@ constexpr std::size_t kNoText = ~std::size_t{0};
 // on, into `out` (room for 64 bytes): each output byte's source computed
 // by the grid rule, and the byte taken from the text's four lanes by
 // from_lanes().
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void transpose_lanes(
-    const char* text, std::size_t n, std::size_t k, char* out) {
+[[FILTERS_AVX2, gnu::always_inline]] inline void transpose_lanes(const char* text, std::size_t n,
+                                                                 std::size_t k, char* out) {
   std::size_t q = n / k;
   const __m256i inverse = _mm256_set1_epi16(static_cast<short>(kInverses.of[k]));
   const __m256i columns = _mm256_set1_epi16(static_cast<short>(k));
@@ -951,10 +942,9 @@ constexpr std::size_t kNoText = ~std::size_t{0};
 // packed by pack_lanes_avx2() and stored at once to the answer and to the
 // text; texts that the key transposes then go through transpose_lanes()
 // up to 64 bytes, transpose_starts_avx2() beyond.
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] std::size_t encipher_medium_avx2(const char* line,
-                                                                         std::size_t avail,
-                                                                         std::size_t key, char* out,
-                                                                         std::size_t* written) {
+[[FILTERS_AVX2]] std::size_t encipher_medium_avx2(const char* line, std::size_t avail,
+                                                  std::size_t key, char* out,
+                                                  std::size_t* written) {
   alignas(32) char text[kMediumLine + 64];
   std::size_t n = 0;
   std::size_t limit = std::min(avail, kMediumLine + 1);
@@ -1001,13 +991,12 @@ constexpr std::size_t kNoText = ~std::size_t{0};
   return 0;
 }
 
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] void transpose_lanes_avx2(const char* text, std::size_t n,
-                                                                  std::size_t k, char* out) {
+[[FILTERS_AVX2]] void transpose_lanes_avx2(const char* text, std::size_t n, std::size_t k,
+                                           char* out) {
   transpose_lanes(text, n, k, out);
 }
 
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] void transpose_avx2(const char* text, std::size_t n,
-                                                            std::size_t k, char* out) {
+[[FILTERS_AVX2]] void transpose_avx2(const char* text, std::size_t n, std::size_t k, char* out) {
   transpose_starts_avx2(text, n, k, out);
 }
 

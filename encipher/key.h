@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/cpu.h"
 #include "common/digits.h"
 
 #if defined(__x86_64__)
@@ -50,8 +51,7 @@ inline constexpr KeyShifts kKeyShifts;
 // The same with no branch on the key's length, which follows no pattern
 // in keys of mixed lengths: keys of one or two digits read as a pair,
 // longer ones valued in one vector.
-[[gnu::target("ssse3")]] inline bool key_value_ssse3(const char* p, std::size_t size,
-                                                     std::size_t* key) {
+[[FILTERS_SSSE3]] inline bool key_value_ssse3(const char* p, std::size_t size, std::size_t* key) {
   if (size - 1 < 2) {
     // One digit or two, the commonest keys, also read with no branch on
     // which: the digits shifted to the end of two bytes, a zero before a

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/cpu.h"
 #include "common/digits.h"
 #include "common/filter.h"
 #include "common/scan.h"
@@ -225,22 +226,21 @@ const char* block_records_portable(const char* p, const char* end, std::size_t l
 }
 
 #if defined(__x86_64__)
-[[gnu::target("ssse3,popcnt")]] const char* block_records_ssse3(const char* p, const char* end,
-                                                                std::size_t limit, Output& out,
-                                                                long long* lines, bool* ended) {
+[[FILTERS_SSSE3]] const char* block_records_ssse3(const char* p, const char* end, std::size_t limit,
+                                                  Output& out, long long* lines, bool* ended) {
   return block_records<key_value_ssse3, encipher_short_ssse3, no_medium, no_window>(
       p, end, limit, out, lines, ended);
 }
 
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] const char* block_records_avx2(
-    const char* p, const char* end, std::size_t limit, Output& out, long long* lines, bool* ended) {
+[[FILTERS_AVX2]] const char* block_records_avx2(const char* p, const char* end, std::size_t limit,
+                                                Output& out, long long* lines, bool* ended) {
   return block_records<key_value_ssse3, encipher_short_avx2, encipher_medium_avx2,
                        encipher_window_avx2>(p, end, limit, out, lines, ended);
 }
 
-[[gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")]] const char*
-block_records_avx512(const char* p, const char* end, std::size_t limit, Output& out,
-                     long long* lines, bool* ended) {
+[[FILTERS_AVX512]] const char* block_records_avx512(const char* p, const char* end,
+                                                    std::size_t limit, Output& out,
+                                                    long long* lines, bool* ended) {
   return block_records<key_value_ssse3, encipher_short_avx512, encipher_medium_avx512,
                        encipher_window_avx512>(p, end, limit, out, lines, ended);
 }

@@ -6,7 +6,6 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#define FILTERS_AVX512 gnu::target("avx512f,avx512bw,avx512vl,bmi,popcnt")
 #endif
 
 void read_pair_portable(const char* p, const std::uint32_t* starts, const std::uint32_t* ends,
