@@ -1,5 +1,7 @@
-// measure [--pipe] [--runs N] INPUT PROGRAM [OTHER]: runs PROGRAM N times in
-// a row (default 1), each with INPUT as its standard input, and prints the
+// measure [--pipe] [--stdin-pipe] [--runs N] INPUT PROGRAM [OTHER]: runs
+// PROGRAM N times in a row (default 1), each with INPUT as its standard
+// input (or, with --stdin-pipe, a pipe that a child fills from INPUT in
+// 128 KiB writes, as cat would), and prints the
 // total wall time in seconds and the largest peak resident memory in KiB.
 // With OTHER, runs the two in turn, N times each, and prints the median
 // time of one run of each (a pairing that shared machines disturb least).
@@ -23,8 +25,34 @@
 namespace {
 
 // One run: the exit status (or 1 if killed), and the child's peak in *kib.
-int run_once(const char* input, const char* program, bool through_pipe, long* kib) {
+int run_once(const char* input, const char* program, bool through_pipe, bool stdin_pipe,
+             long* kib) {
   int in = open(input, O_RDONLY);
+  pid_t feeder = -1;
+  if (in >= 0 && stdin_pipe) {
+    int feed[2];
+    if (pipe(feed) != 0) {
+      std::perror("measure");
+      std::exit(2);
+    }
+    feeder = fork();
+    if (feeder == 0) {
+      close(feed[0]);
+      static char block[1 << 17];
+      for (ssize_t n; (n = read(in, block, sizeof block)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+          ssize_t w = write(feed[1], block + at, static_cast<std::size_t>(n - at));
+          if (w <= 0)
+            _exit(0);  // the program stopped reading
+          at += w;
+        }
+      }
+      _exit(0);
+    }
+    close(in);
+    close(feed[1]);
+    in = feed[0];
+  }
   int ends[2] = {-1, -1};
   if (through_pipe ? pipe(ends) != 0 : (ends[1] = open("/dev/null", O_WRONLY)) < 0) {
     std::perror("measure");
@@ -56,6 +84,8 @@ int run_once(const char* input, const char* program, bool through_pipe, long* ki
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
+  if (feeder > 0)
+    waitpid(feeder, nullptr, 0);
   *kib = std::max(*kib, usage.ru_maxrss);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
@@ -64,18 +94,21 @@ int run_once(const char* input, const char* program, bool through_pipe, long* ki
 
 int main(int argc, char** argv) {
   bool through_pipe = false;
+  bool stdin_pipe = false;
   long runs = 1;
   int arg = 1;
   for (; arg < argc && argv[arg][0] == '-'; ++arg) {
     if (std::strcmp(argv[arg], "--pipe") == 0)
       through_pipe = true;
+    else if (std::strcmp(argv[arg], "--stdin-pipe") == 0)
+      stdin_pipe = true;
     else if (std::strcmp(argv[arg], "--runs") == 0 && arg + 1 < argc)
       runs = std::atol(argv[++arg]);
     else
       break;
   }
   if (argc - arg < 2 || argc - arg > 3 || runs < 1) {
-    std::fprintf(stderr, "usage: measure [--pipe] [--runs N] INPUT PROGRAM [OTHER]\n");
+    std::fprintf(stderr, "usage: measure [--pipe] [--stdin-pipe] [--runs N] INPUT PROGRAM [OTHER]\n");
     return 2;
   }
   long kib = 0;
@@ -85,7 +118,7 @@ int main(int argc, char** argv) {
     for (long i = 0; i < runs && status == 0; ++i) {
       for (int which = 0; which < 2 && status == 0; ++which) {
         auto start = std::chrono::steady_clock::now();
-        status = run_once(argv[arg], argv[arg + 1 + which], through_pipe, &kib);
+        status = run_once(argv[arg], argv[arg + 1 + which], through_pipe, stdin_pipe, &kib);
         std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
         times[which].push_back(seconds.count());
       }
@@ -98,7 +131,7 @@ int main(int argc, char** argv) {
   }
   auto start = std::chrono::steady_clock::now();
   for (long i = 0; i < runs && status == 0; ++i)
-    status = run_once(argv[arg], argv[arg + 1], through_pipe, &kib);
+    status = run_once(argv[arg], argv[arg + 1], through_pipe, stdin_pipe, &kib);
   std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   std::printf("%.6f %ld\n", seconds.count(), kib);
   return status;

@@ -8,13 +8,21 @@ the start-up case (many one-record runs in a row) and one giant encipher
 line. The program and its baseline run in turn; medians of the paired
 ratios are quoted, since absolute times on shared machines drift.
 
+Every workload also runs its floor (bench/floor.cc) in the same turns: a
+program that reads the same input the same way and writes the same
+answers, and does nothing else. "floor" is the floor's speed against the
+baseline, "of floor" the program's speed as a fraction of the floor's
+(1.0: the program costs no more than its I/O).
+
 Usage: bench/run.py [--build DIR] [--runs N] [--scale S] [--giant MB]
                     [--only PROGRAM] [--check-memory] [--start-up]
+                    [--stdin-pipe]
   --scale S         record counts times S (0.001 for a smoke run)
   --giant MB        size of the giant encipher line (default 100 x S)
   --check-memory    also run the programs on ten times the input and
                     report their peak memory there
   --start-up        only the start-up case
+  --stdin-pipe      feed the input through a pipe instead of a file
 """
 import argparse
 import hashlib
@@ -33,26 +41,33 @@ ONE_RECORD = {
 }
 
 
-def measure(build, binary, path, pipe=False):
+STDIN_PIPE = False
+
+
+def measure(build, binary, path, pipe=False, env=None):
     """Seconds for one run, and its peak RSS (KiB)."""
     command = [os.path.join(build, "bench", "measure")]
     if pipe:
         command.append("--pipe")
+    if STDIN_PIPE:
+        command.append("--stdin-pipe")
     command += [path, binary]
-    result = subprocess.run(command, capture_output=True, text=True)
+    result = subprocess.run(command, capture_output=True, text=True, env=env)
     if result.returncode != 0:
         sys.exit("%s exited with status %d on %s" % (binary, result.returncode, path))
     seconds, kib = result.stdout.split()
     return float(seconds), int(kib)
 
 
-def digest(binary, path):
-    """A hash of the program's output, read in pieces."""
+def digest(binary, path, keep=None):
+    """A hash of the program's output, read in pieces; kept in the file
+    `keep` as well if given."""
     h = hashlib.sha256()
-    with open(path, "rb") as stdin:
+    with open(path, "rb") as stdin, open(keep or os.devnull, "wb") as copy:
         proc = subprocess.Popen([binary], stdin=stdin, stdout=subprocess.PIPE)
         for block in iter(lambda: proc.stdout.read(1 << 20), b""):
             h.update(block)
+            copy.write(block)
         if proc.wait() != 0:
             sys.exit("%s failed on %s" % (binary, path))
     return h.digest()
@@ -84,16 +99,24 @@ def generate(folder, scale, giant_mb):
         f.write(want)
 
 
-def paired(build, fast, slow, path, runs, pipe):
-    """Median time of `fast`, and the median ratio slow/fast of paired runs."""
-    times, ratios, peaks = [], [], []
+def paired(build, fast, slow, path, answers, runs, pipe):
+    """Median time of `fast`, the median ratios slow/fast and slow/floor,
+    and the median fraction floor/fast, of runs in turn."""
+    env = dict(os.environ, FLOOR_ANSWERS=answers,
+               FLOOR_INPUT_BYTES=str(os.path.getsize(path)))
+    floor = os.path.join(build, "bench", "floor")
+    times, ratios, floors, fractions, peaks = [], [], [], [], []
     for _ in range(runs):
         t, rss = measure(build, fast, path, pipe)
         b, _ = measure(build, slow, path, pipe)
+        f, _ = measure(build, floor, path, pipe, env)
         times.append(t)
         peaks.append(rss)
         ratios.append(b / t)
-    return statistics.median(times), statistics.median(ratios), max(peaks)
+        floors.append(b / f)
+        fractions.append(f / t)
+    return (statistics.median(times), statistics.median(ratios), statistics.median(floors),
+            statistics.median(fractions), max(peaks))
 
 
 def main():
@@ -105,7 +128,11 @@ def main():
     parser.add_argument("--only", default=None)
     parser.add_argument("--check-memory", action="store_true")
     parser.add_argument("--start-up", action="store_true", help="only the start-up case")
+    parser.add_argument("--stdin-pipe", action="store_true",
+                        help="feed the input through a pipe")
     args = parser.parse_args()
+    global STDIN_PIPE
+    STDIN_PIPE = args.stdin_pipe
     giant_mb = args.giant if args.giant is not None else max(1, int(100 * args.scale))
 
     data = os.path.join(args.build, "bench-data", str(args.scale))
@@ -117,27 +144,32 @@ def main():
     if args.start_up:
         workloads = []
 
-    print("%-22s %8s %9s %9s %10s %9s %9s %8s" % (
-        "workload", "size MB", "pipe s", "MB/s", "records/s", "vs base", "vs base",
-        "peak MB"))
-    print("%-22s %8s %9s %9s %10s %9s %9s %8s" % (
-        "", "", "", "(pipe)", "(pipe)", "(pipe)", "(null)", ""))
+    print("%-22s %8s %9s %9s %10s %8s %8s %8s %8s %8s %8s %8s" % (
+        "workload", "size MB", "pipe s", "MB/s", "records/s", "vs base", "floor", "of floor",
+        "vs base", "floor", "of floor", "peak MB"))
+    print("%-22s %8s %9s %9s %10s %8s %8s %8s %8s %8s %8s %8s" % (
+        "", "", "", "(pipe)", "(pipe)", "(pipe)", "(pipe)", "(pipe)", "(null)", "(null)",
+        "(null)", ""))
     giant_base = {}
     for workload in workloads:
         program = workload.split(".")[0]
         path = os.path.join(data, workload + ".in")
         fast = os.path.join(args.build, program)
         slow = os.path.join(args.build, "bench", "baseline_" + program)
-        if digest(fast, path) != digest(slow, path):
+        answers = os.path.join(data, workload + ".out")
+        if digest(fast, path) != digest(slow, path, answers):
             sys.exit("%s: output differs from the baseline" % workload)
         size = os.path.getsize(path) / 1e6
         records = count_records(program, path)
-        t, ratio_pipe, peak = paired(args.build, fast, slow, path, args.runs, True)
-        _, ratio_null, _ = paired(args.build, fast, slow, path, args.runs, False)
+        t, ratio_pipe, floor_pipe, of_pipe, peak = paired(args.build, fast, slow, path, answers,
+                                                          args.runs, True)
+        _, ratio_null, floor_null, of_null, _ = paired(args.build, fast, slow, path, answers,
+                                                       args.runs, False)
         if program == "encipher":
             giant_base[workload] = t / size
-        print("%-22s %8.1f %9.4f %9.1f %10.0f %8.1fx %8.1fx %8.1f" % (
-            workload, size, t, size / t, records / t, ratio_pipe, ratio_null, peak / 1024))
+        print("%-22s %8.1f %9.4f %9.1f %10.0f %7.1fx %7.1fx %8.2f %7.1fx %7.1fx %8.2f %8.1f" % (
+            workload, size, t, size / t, records / t, ratio_pipe, floor_pipe, of_pipe,
+            ratio_null, floor_null, of_null, peak / 1024))
 
     if not args.start_up and (not args.only or args.only == "encipher"):
         path = os.path.join(data, "encipher.giant.in")
