@@ -1,5 +1,6 @@
 #include "hailstone/hailstone.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -50,16 +51,15 @@ constexpr std::uint64_t kJumpLimit =
     (std::uint64_t{1} << 62) / power_of_3(kJump) * (std::uint64_t{1} << kJump) - 1;
 
 struct Tables {
-  // For b < 2^K: T^K(b) in the low 24 bits, the odd steps c above them.
-  std::array<std::uint32_t, kJumpSize> jump{};
+  // For b < 2^K: T^K(b) in the low 24 bits, the odd steps c in the next
+  // 8, and 3^c in the high 32 (one load gives all three: the multiplier
+  // is not a second load that waits for the first).
+  std::array<std::uint64_t, kJumpSize> jump{};
   // For v < 2^K: standard steps to 1, and how many of them are odd.
   std::array<std::uint16_t, kJumpSize> length{};
   std::array<std::uint8_t, kJumpSize> odd{};
-  std::array<std::uint64_t, kJump + 1> pow3{};
 
   constexpr Tables() {
-    for (std::size_t c = 0; c < pow3.size(); ++c)
-      pow3[c] = power_of_3(static_cast<int>(c));
     for (std::uint64_t b = 0; b < kJumpSize; ++b) {
       std::uint64_t w = b;
       std::uint32_t c = 0;
@@ -67,7 +67,7 @@ struct Tables {
         c += static_cast<std::uint32_t>(w & 1);
         w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
       }
-      jump[b] = static_cast<std::uint32_t>(w) | c << 24;
+      jump[b] = w | std::uint64_t{c} << 24 | power_of_3(static_cast<int>(c)) << 32;
     }
     // An even start takes one step to its half; an odd one walks until it
     // drops below itself, where the rest is known.
@@ -91,10 +91,9 @@ constexpr Tables kTables;
 // K T-steps of v, counting the standard steps in *steps. Exact for every
 // v whose next K T-values are in range.
 std::uint64_t jump(std::uint64_t v, std::int32_t* steps) {
-  std::uint32_t e = kTables.jump[v & (kJumpSize - 1)];
-  std::uint32_t c = e >> 24;
-  *steps += kJump + static_cast<std::int32_t>(c);
-  return (v >> kJump) * kTables.pow3[c] + (e & 0xFFFFFF);
+  std::uint64_t e = kTables.jump[v & (kJumpSize - 1)];
+  *steps += kJump + static_cast<std::int32_t>((e >> 24) & 0xFF);
+  return (v >> kJump) * (e >> 32) + (e & 0xFFFFFF);
 }
 
 // One T-step of a value whose path is known to stay in range.
@@ -141,26 +140,10 @@ Walk walk(std::uint64_t v) {
   return {length + rest, depth + rest - kTables.odd[v]};
 }
 
-}  // namespace
-
-std::int32_t path_length(std::int64_t v) { return walk(static_cast<std::uint64_t>(v)).length; }
-
-std::optional<Meeting> meet(std::int64_t x, std::int64_t y) {
-  auto u = static_cast<std::uint64_t>(x);
-  auto v = static_cast<std::uint64_t>(y);
-  Walk wu = walk(u);
-  Walk wv = walk(v);
-  if (wu.length < 0 || wv.length < 0)
-    return std::nullopt;
-  // Both paths are now known to stay in range.
-  Meeting at{0, 0, 0};
-  std::int32_t depth = wu.depth;
-  if (wu.depth > wv.depth)
-    u = advance(u, wu.depth - wv.depth, &at.first_steps);
-  else
-    v = advance(v, wv.depth - wu.depth, &at.second_steps);
-  if (wv.depth < depth)
-    depth = wv.depth;
+// The meeting from the start of both walks on: u at T-index 0 of x's path
+// and v at that of y's, or any later pair at one depth on both paths, with
+// the standard steps taken so far and the depth they share.
+Meeting meet_from(std::uint64_t u, std::uint64_t v, std::int32_t depth, Meeting at) {
   for (; depth >= kJump; depth -= kJump) {
     std::int32_t su = at.first_steps;
     std::int32_t sv = at.second_steps;
@@ -185,4 +168,132 @@ std::optional<Meeting> meet(std::int64_t x, std::int64_t y) {
     --at.second_steps;
   }
   return at;
+}
+
+// The meeting by two walks to 1 and then one walk of both from the start.
+std::optional<Meeting> meet_by_walks(std::uint64_t u, std::uint64_t v) {
+  Walk wu = walk(u);
+  Walk wv = walk(v);
+  if (wu.length < 0 || wv.length < 0)
+    return std::nullopt;
+  // Both paths are now known to stay in range.
+  Meeting at{0, 0, 0};
+  std::int32_t depth = wu.depth;
+  if (wu.depth > wv.depth)
+    u = advance(u, wu.depth - wv.depth, &at.first_steps);
+  else
+    v = advance(v, wv.depth - wu.depth, &at.second_steps);
+  if (wv.depth < depth)
+    depth = wv.depth;
+  return meet_from(u, v, depth, at);
+}
+
+// Checkpoints. Both paths are walked to 1 together, by jumps, and the
+// value after every jump is kept with the standard steps to it: entry i
+// is the value at T-index iK. Write d for a path's depth. At one depth
+// the two paths hold equal values from the meeting's depth down and
+// different ones above it (the first shared value is the first of y's
+// path on x's path, and shared values stay shared), so with x the
+// shallower path and e = d(y) - d(x), the test "x at T-index iK equals y
+// at T-index e + iK" is false up to some i and true from there on. y at
+// T-index e + iK is entry q + i of y's checkpoints (e = qK + r) taken r
+// single T-steps on. The last i where the test fails is found from the
+// last checkpoint down (paths mostly meet near 1); the meeting lies in
+// the jump after it, where the walk of both from that pair ends. So the
+// two walks run side by side (their jumps overlap), and the walk of both
+// from the start, which repeated them, shrinks to about one jump.
+constexpr int kMaxJumps = 160;  // 1920 T-steps: more than any path in range takes
+
+struct Trail {
+  std::uint64_t value[kMaxJumps + 1];
+  std::int32_t steps[kMaxJumps + 1];
+  std::int32_t jumps;  // entries after the first
+  std::int32_t depth;
+};
+
+// Walks both paths to 1 by jumps, keeping their checkpoints; false (for
+// the slower walks, which check every step) if a value lies above the
+// jumps' limit, or a path takes more jumps than a trail holds.
+bool walk_both(std::uint64_t u, std::uint64_t v, Trail* a, Trail* b) {
+  std::int32_t na = 0;
+  std::int32_t nb = 0;
+  std::int32_t sa = 0;
+  std::int32_t sb = 0;
+  a->value[0] = u;
+  a->steps[0] = 0;
+  b->value[0] = v;
+  b->steps[0] = 0;
+  while ((u >= kJumpSize) | (v >= kJumpSize)) {
+    if ((u > kJumpLimit) | (v > kJumpLimit) | (na == kMaxJumps) | (nb == kMaxJumps))
+      return false;
+    // A value below 2^K stays where it is: the other path goes on alone.
+    bool go_a = u >= kJumpSize;
+    bool go_b = v >= kJumpSize;
+    std::int32_t ta = sa;
+    std::int32_t tb = sb;
+    std::uint64_t ju = jump(u, &ta);
+    std::uint64_t jv = jump(v, &tb);
+    u = go_a ? ju : u;
+    v = go_b ? jv : v;
+    sa = go_a ? ta : sa;
+    sb = go_b ? tb : sb;
+    na += static_cast<std::int32_t>(go_a);
+    nb += static_cast<std::int32_t>(go_b);
+    a->value[na] = u;
+    a->steps[na] = sa;
+    b->value[nb] = v;
+    b->steps[nb] = sb;
+  }
+  a->jumps = na;
+  b->jumps = nb;
+  a->depth = na * kJump + kTables.length[u] - kTables.odd[u];
+  b->depth = nb * kJump + kTables.length[v] - kTables.odd[v];
+  return true;
+}
+
+// The meeting of shallow (x's path if `swapped` is false) and deep, whose
+// depths differ by e >= 0.
+Meeting meet_trails(const Trail& shallow, const Trail& deep, bool swapped) {
+  std::int32_t e = deep.depth - shallow.depth;
+  std::int32_t q = e / kJump;
+  std::int32_t r = e % kJump;
+  std::uint64_t a = shallow.value[0];
+  std::int32_t sa = 0;
+  std::uint64_t b = 0;
+  std::int32_t sb = 0;
+  std::int32_t depth = shallow.depth;
+  if (q > deep.jumps) {
+    // y at x's depth lies past its last checkpoint: both paths are short.
+    sb = deep.steps[deep.jumps];
+    b = advance(deep.value[deep.jumps], e - deep.jumps * kJump, &sb);
+  } else {
+    std::int32_t i = std::min(shallow.jumps, deep.jumps - q);
+    for (;; --i) {
+      sb = deep.steps[q + i];
+      b = advance(deep.value[q + i], r, &sb);
+      if (shallow.value[i] != b || i == 0)
+        break;
+    }
+    a = shallow.value[i];
+    sa = shallow.steps[i];
+    depth -= i * kJump;
+  }
+  Meeting at = swapped ? Meeting{sb, sa, 0} : Meeting{sa, sb, 0};
+  return swapped ? meet_from(b, a, depth, at) : meet_from(a, b, depth, at);
+}
+
+}  // namespace
+
+std::int32_t path_length(std::int64_t v) { return walk(static_cast<std::uint64_t>(v)).length; }
+
+std::optional<Meeting> meet(std::int64_t x, std::int64_t y) {
+  auto u = static_cast<std::uint64_t>(x);
+  auto v = static_cast<std::uint64_t>(y);
+  Trail a;  // NOLINT(cppcoreguidelines-pro-type-member-init): written before it is read
+  Trail b;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  if (!walk_both(u, v, &a, &b))
+    return meet_by_walks(u, v);
+  if (a.depth <= b.depth)
+    return meet_trails(a, b, false);
+  return meet_trails(b, a, true);
 }
