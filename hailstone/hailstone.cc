@@ -103,13 +103,26 @@ std::uint64_t t_step(std::uint64_t v, std::int32_t* steps) {
   return (v + odd * (2 * v + 1)) >> 1;
 }
 
+// r T-steps (0 <= r <= K) of v in one look-up of the same table. Put
+// w = v 2^(K-r): its first K - r T-steps halve it down to v, and its
+// next r are those of v, so T^K(w) = T^r(v). w's low K bits are those of
+// v below 2^r moved up by K - r (b'), and w >> K is v >> r; by the jump
+// rule T^r(v) = (v >> r) 3^c + T^K(b'), where c counts the odd steps
+// among the K, all of them among v's r (the halvings are even). So r
+// T-steps are r + c standard steps. Every term is at most T^r(v): exact
+// for every v whose next r T-values are in range. (w itself need not
+// fit in 64 bits: only its parts are computed.)
+std::uint64_t part_jump(std::uint64_t v, std::int32_t r, std::int32_t* steps) {
+  std::uint64_t e = kTables.jump[(v << (kJump - r)) & (kJumpSize - 1)];
+  *steps += r + static_cast<std::int32_t>((e >> 24) & 0xFF);
+  return (v >> r) * (e >> 32) + (e & 0xFFFFFF);
+}
+
 // Advances v by `n` T-steps of its path.
 std::uint64_t advance(std::uint64_t v, std::int32_t n, std::int32_t* steps) {
   for (; n >= kJump; n -= kJump)
     v = jump(v, steps);
-  for (; n > 0; --n)
-    v = t_step(v, steps);
-  return v;
+  return part_jump(v, n, steps);
 }
 
 struct Walk {

@@ -1,6 +1,7 @@
 #include "hailstone/loop.h"
 
-#include <charconv>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -10,9 +11,59 @@
 
 namespace {
 
-template <typename T>
-char* put_number(char* to, T v) {
-  return std::to_chars(to, to + 20, v).ptr;
+// "00" to "99": two digits of an answer at a time.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The decimal digits of v: floor(log10 v) is within one of
+// bit_width(v) * log10(2) (1233 / 4096 is just above it, and the error
+// stays below one for 64 bits); a comparison with the power settles it.
+int digit_count(std::uint64_t v) {
+  static constexpr std::uint64_t kPowers[] = {1,
+                                              10,
+                                              100,
+                                              1000,
+                                              10000,
+                                              100000,
+                                              1000000,
+                                              10000000,
+                                              100000000,
+                                              1000000000,
+                                              10000000000,
+                                              100000000000,
+                                              1000000000000,
+                                              10000000000000,
+                                              100000000000000,
+                                              1000000000000000,
+                                              10000000000000000,
+                                              100000000000000000,
+                                              1000000000000000000,
+                                              10000000000000000000U};
+  // (0 counts as 1: v | 1 reaches a power of ten, which is even, just
+  // when v does.)
+  int guess = (std::bit_width(v | 1) * 1233) >> 12;
+  return guess + static_cast<int>((v | 1) >= kPowers[guess]);
+}
+
+// v in decimal, written from its last two digits back, a pair at a time.
+char* put_number(char* to, std::uint64_t v) {
+  char* end = to + digit_count(v);
+  char* p = end;
+  for (; v >= 100; v /= 100) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[2 * (v % 100)], 2);
+  }
+  if (v >= 10)
+    std::memcpy(p - 2, &kDigitPairs[2 * v], 2);
+  else
+    p[-1] = static_cast<char>('0' + v);
+  return end;
 }
 
 char* put_text(char* to, std::string_view s) {
@@ -23,15 +74,16 @@ char* put_text(char* to, std::string_view s) {
 // "X needs N steps, Y needs M steps, they meet at V\n"
 void report(Output& out, std::int64_t x, std::int64_t y, const Meeting& at) {
   char* start = out.reserve(128);
-  char* to = put_number(start, x);
+  // Every number here is positive, or a step count of zero or more.
+  char* to = put_number(start, static_cast<std::uint64_t>(x));
   to = put_text(to, " needs ");
-  to = put_number(to, at.first_steps);
+  to = put_number(to, static_cast<std::uint64_t>(at.first_steps));
   to = put_text(to, " steps, ");
-  to = put_number(to, y);
+  to = put_number(to, static_cast<std::uint64_t>(y));
   to = put_text(to, " needs ");
-  to = put_number(to, at.second_steps);
+  to = put_number(to, static_cast<std::uint64_t>(at.second_steps));
   to = put_text(to, " steps, they meet at ");
-  to = put_number(to, at.value);
+  to = put_number(to, static_cast<std::uint64_t>(at.value));
   *to++ = '\n';
   out.commit(static_cast<std::size_t>(to - start));
 }
