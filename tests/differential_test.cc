@@ -148,6 +148,14 @@ TEST(DifferentialTest, Hailstone) {
     input += pick(rng, {"", "+", "0"}) + std::to_string(x) + spaces(rng) + std::to_string(y) +
              spaces(rng);
   }
+  // Every length of number in the answer line: each power of ten and the
+  // number below it, as either number and as the meeting value.
+  for (std::int64_t power = 1; power <= INT64_MAX / 10;) {
+    power *= 10;  // 10 to 10^18
+    for (std::int64_t v : {power - 1, power})
+      if (path_length(v) >= 0 && path_length(v) <= 999)
+        input += std::to_string(v) + " " + std::to_string(v) + "\n" + std::to_string(v) + " 1\n";
+  }
   input += "0 0\n5 5\n";
   expect_same(baseline_hailstone, hailstone_records, input);
 }
