@@ -7,6 +7,7 @@
 #ifndef COMMON_SCAN_H_
 #define COMMON_SCAN_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/input.h"
@@ -21,6 +22,31 @@ enum class Scan {
 Scan scan_int32(Input& in, std::int32_t* value);  // "%d"
 Scan scan_int64(Input& in, std::int64_t* value);  // "%lld"
 Scan scan_double(Input& in, double* value);       // "%lf"
+
+// A word that scan_double reads whole, before it is valued: the value is
+// only worked out when asked for, so that a reader that turns out not to
+// need it pays for the syntax alone.
+struct DoubleWord {
+  enum Kind { kDecimal, kHex, kInfinity, kNaN };
+  Kind kind;
+  bool negative;
+  const char* first;  // the digits, point and exponent to value (decimal
+  const char* last;   // and hex: no sign, no "0x", no marker without digits)
+  double value() const;
+};
+
+// scan_double on a whole word [p, p + n) in a buffer (followed by white
+// space): true, with what it read, if the number is the whole word; false,
+// having decided nothing, for every other word (no number, or a number and
+// more after it), which the stream scanner must then read.
+bool parse_double_word(const char* p, std::size_t n, DoubleWord* word);
+inline bool scan_double_word(const char* p, std::size_t n, double* value) {
+  DoubleWord word{};
+  if (!parse_double_word(p, n, &word))
+    return false;
+  *value = word.value();
+  return true;
+}
 
 // Correctly rounded value of a decimal ("12.5e-3") or, with `hex`, a
 // hexadecimal ("1.8p3", no 0x) number: the digits that scan_double has

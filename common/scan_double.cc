@@ -56,6 +56,16 @@ bool take_word(Input& in, const char* word) {
   return true;
 }
 
+// The same on bytes [*p, end): takes the letters of `word` and moves *p
+// past them, or fails at the first that differs.
+bool take_word(const char** p, const char* end, const char* word) {
+  for (; *word != '\0'; ++word, ++*p) {
+    if (*p == end || lower(static_cast<unsigned char>(**p)) != *word)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // The syntax is glibc's: "inf", "infinity" and "nan" in any case (no
@@ -102,7 +112,7 @@ Scan scan_double(Input& in, double* value) {
         digits = 1;
       }
     }
-    auto is_mantissa_digit = hex ? is_hex_digit : is_digit;
+    auto is_mantissa_digit = [hex](int d) { return hex ? is_hex_digit(d) : is_digit(d); };
     for (; is_mantissa_digit(c); c = in.peek(), ++digits) {
       text.push_back(static_cast<char>(c));
       in.advance();
@@ -153,4 +163,86 @@ double to_double(const char* first, const char* last, bool hex) {
   std::string text = hex ? "0x" : "";
   text.append(first, last);
   return std::strtod(text.c_str(), nullptr);
+}
+
+// The same steps as scan_double, on the word's bytes. The characters that
+// scan_double collects for to_double (the digits, the point and the
+// exponent, without the sign, the "0x" and a marker without digits) lie
+// together in the word, so they are handed to to_double where they are.
+bool parse_double_word(const char* p, std::size_t n, DoubleWord* word) {
+  const char* end = p + n;
+  auto peek = [&p, end] { return p != end ? static_cast<unsigned char>(*p) : -1; };
+  int c = peek();
+  word->negative = c == '-';
+  if (c == '-' || c == '+') {
+    ++p;
+    c = peek();
+  }
+  if (lower(c) == 'i') {
+    if (!take_word(&p, end, "inf"))
+      return false;
+    if (lower(peek()) == 'i' && !take_word(&p, end, "inity"))
+      return false;
+    word->kind = DoubleWord::kInfinity;
+    return p == end;
+  }
+  if (lower(c) == 'n') {
+    word->kind = DoubleWord::kNaN;
+    return take_word(&p, end, "nan") && p == end;
+  }
+  const char* first = p;
+  bool hex = false;
+  int digits = 0;
+  if (c == '0') {
+    ++p;
+    c = peek();
+    if (lower(c) == 'x') {
+      hex = true;
+      first = ++p;
+      c = peek();
+    } else {
+      digits = 1;
+    }
+  }
+  auto is_mantissa_digit = [hex](int d) { return hex ? is_hex_digit(d) : is_digit(d); };
+  for (; is_mantissa_digit(c); c = peek(), ++digits)
+    ++p;
+  if (c == '.') {
+    for (c = (++p, peek()); is_mantissa_digit(c); c = peek(), ++digits)
+      ++p;
+  }
+  if (digits == 0)
+    return false;
+  const char* last = p;
+  if (lower(c) == (hex ? 'p' : 'e')) {
+    c = (++p, peek());
+    if (c == '+' || c == '-')
+      c = (++p, peek());
+    const char* marker = p;
+    for (; is_digit(c); c = peek())
+      ++p;
+    if (p != marker)
+      last = p;  // a marker without digits adds nothing
+  }
+  word->kind = hex ? DoubleWord::kHex : DoubleWord::kDecimal;
+  word->first = first;
+  word->last = last;
+  return p == end;
+}
+
+double DoubleWord::value() const {
+  double v = 0;
+  switch (kind) {
+    case kInfinity:
+      v = std::numeric_limits<double>::infinity();
+      break;
+    case kNaN:
+      v = std::numeric_limits<double>::quiet_NaN();
+      break;
+    case kDecimal:
+    case kHex:
+      v = to_double(first, last, kind == kHex);
+      break;
+  }
+  return negative ? -v : v;
 }

@@ -255,6 +255,41 @@ TEST(ScanTest, WordsAreWholeNumbersOrRefused) {
   EXPECT_GT(plain, 10000);
 }
 
+// scan_double_word takes a word exactly when the stream scanner reads it
+// whole, with the same bits; random words of every spelling and their
+// prefixes, and the spellings one by one.
+TEST(ScanDoubleTest, WholeWordsAsTheStreamReadsThem) {
+  auto check = [](const std::string& word) {
+    Scanned want = scan_with<double>(word + " ", scan_double, 4096);
+    double got = 0;
+    bool whole = want.status == Scan::kOk && want.taken == word.size();
+    ASSERT_EQ(scan_double_word(word.data(), word.size(), &got), whole) << '"' << word << '"';
+    if (!whole)
+      return;
+    if (std::isnan(want.value)) {
+      EXPECT_TRUE(std::isnan(got) && std::signbit(got) == std::signbit(want.value)) << word;
+    } else {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want.value))
+          << '"' << word << '"';
+    }
+  };
+  for (const char* word :
+       {"5e", "5E+", "1e-", "0x1.8p3", "-0X1.8P+3", "0x1p", "0x", "0x.", "0x.p1", "0xg", "inf",
+        "-INF", "Infinity", "infin", "infx", "nan", "-NaN", "nan(1)", "nanx", "+.5", ".", "-",
+        "12345678901234567890.5", "1e400", "-1e-400", "0x1p-1080", "00012.50e0003", "1.5x"})
+    check(word);
+  const std::string alphabet = "0123456789abcdefABCDEFxXpPeE+-.iInNtTy";
+  std::mt19937 rng(99);
+  for (int i = 0; i < 200000; ++i) {
+    std::string word(1 + rng() % 14, ' ');
+    for (char& c : word)
+      c = alphabet[rng() % alphabet.size()];
+    if (rng() % 4 == 0)
+      word.insert(0, rng() % 2 == 0 ? "0x" : "-0x");
+    check(word);
+  }
+}
+
 TEST(ScanIntegerTest, ReadsWhatScanfReadsAndRefusesOverflow) {
   const char* cases[] = {
       "0",

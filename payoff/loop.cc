@@ -41,6 +41,13 @@ struct Words {
   }
 };
 
+// True when the integers alone give the verdict "yes" (a difference of
+// zero or below) and make the record no end record, whatever its rate.
+bool settled_by_integers(const Record& r) {
+  std::uint64_t difference = static_cast<std::uint64_t>(r.amount) - static_cast<std::uint64_t>(r.payment);
+  return static_cast<std::int64_t>(difference) <= 0 && (r.amount | r.payment | r.years) != 0;
+}
+
 // A record by the full scanners: true when it was read; else false, with
 // why not in *why (empty for a clean end of the input).
 bool read_record(Input& in, Record* r, std::string* why) {
@@ -142,11 +149,16 @@ std::string payoff_records(Input& in, Output& out) {
           }
         }
         // One record: the verdict from the integers and the rate's digits
-        // where they are of the common form. Then any rate of the common
-        // form; else the full scanners.
+        // where they are of the common form. Then a rate of any other
+        // spelling that is one whole word (more digits, an exponent,
+        // hexadecimal, "inf", "nan"): where the verdict is "yes" by the
+        // integers alone (see paid_off) and they are not all zero (which
+        // would make it the end record for a zero rate), only its syntax
+        // is read, not its value. Else the full scanners.
         Words w{p, end, *words, i};
         Record r{};
         PlainRate plain{};
+        DoubleWord rate{};
         bool yes = false;
         if (!w.integers(&r)) {
           r = {};
@@ -155,7 +167,12 @@ std::string payoff_records(Input& in, Output& out) {
           yes = paid_off(r.amount, r.payment, r.years, plain);
           done = words->end(i + 3);
           plain_run = std::max({w.size(0), w.size(1), w.size(2)}) <= 8;
-        } else if (other_double_word(w.word(3), w.size(3), end, &r.rate)) {
+        } else if (!settled_by_integers(r) &&
+                   scan_double_at(w.word(3), end, &r.rate) == w.word(3) + w.size(3)) {
+          yes = paid_off(r.amount, r.payment, r.years, r.rate);
+          done = words->end(i + 3);
+        } else if (parse_double_word(w.word(3), w.size(3), &rate)) {
+          r.rate = settled_by_integers(r) ? 1.0 : rate.value();
           yes = paid_off(r.amount, r.payment, r.years, r.rate);
           done = words->end(i + 3);
         }
