@@ -54,6 +54,42 @@ def payoff(rng, records):
     return "".join(out)
 
 
+def payoff_odd(rng, records):
+    """Loans as in payoff(), each rate spelled another way: "5e", "nan",
+    hexadecimal ("0x1.8p3"), or a mantissa of 20 digits."""
+    out = []
+    for _ in range(records):
+        amount = rng.randint(1, 10**7)
+        payment = rng.randint(0, 10**7)
+        whole, cents = rng.randint(0, 24), rng.randint(0, 99)
+        kind = rng.randrange(4)
+        if kind == 0:
+            rate = "%de" % whole
+        elif kind == 1:
+            rate = rng.choice(("nan", "NaN", "-nan"))
+        elif kind == 2:
+            rate = float.hex(whole + cents / 100)
+        else:
+            rate = "%d.%02d%s" % (whole, cents, "".join(rng.choice("0123456789")
+                                                       for _ in range(18 - len(str(whole)))))
+        out.append("%d %d %d %s\n" % (amount, payment, rng.randint(1, 40), rate))
+    out.append("0 0 0 0\n")
+    return "".join(out)
+
+
+def payoff_mortgages(rng, records):
+    """Larger loans over longer terms, rates to three decimals up to 30:
+    some balances come near the edge, where pow decides."""
+    out = []
+    for _ in range(records):
+        amount = rng.randint(1, 10**9)
+        payment = rng.randint(0, 10**9)
+        out.append("%d %d %d %.3f\n" % (amount, payment, rng.randint(1, 100),
+                                         rng.uniform(0, 30)))
+    out.append("0 0 0 0\n")
+    return "".join(out)
+
+
 def hailstone(rng, records):
     out = ["%d %d\n" % (rng.randint(1, 10**6), rng.randint(1, 10**6))
            for _ in range(records)]
@@ -141,6 +177,13 @@ def path_length(v):
     return n
 
 
+def hailstone_small(rng, records):
+    """Pairs up to 5,000: short paths, often on one another."""
+    out = ["%d %d\n" % (rng.randint(1, 5000), rng.randint(1, 5000)) for _ in range(records)]
+    out.append("0 0\n")
+    return "".join(out)
+
+
 def hailstone_wide(rng, records):
     """Numbers up to 2^62 whose paths the literal version can store (at
     most 999 steps for the first)."""
@@ -162,8 +205,11 @@ WORKLOADS = (
     ("encipher", "tiny", encipher_tiny, 1_000_000),
     ("payoff", "loans", payoff, 1_000_000),
     ("payoff", "wide", payoff_wide, 300_000),
+    ("payoff", "odd", payoff_odd, 300_000),
+    ("payoff", "mortgages", payoff_mortgages, 1_000_000),
     ("hailstone", "pairs", hailstone, 200_000),
     ("hailstone", "wide", hailstone_wide, 20_000),
+    ("hailstone", "small", hailstone_small, 500_000),
 )
 
 
