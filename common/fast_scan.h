@@ -75,16 +75,17 @@ inline const char* fast_double(const char* p, const char* end, double* value) {
   int exponent = -decimals;
   int c = lower(static_cast<unsigned char>(*p));
   if (c == 'e') {
-    // A marker without digits is taken all the same; that is left to the
-    // full scanner, as are exponents of more than three digits.
+    // A marker without digits ("5e", "5e+") is taken all the same, and
+    // adds nothing. Exponents of more than three digits are left to the
+    // full scanner.
     const char* q = p + 1;
     bool down = *q == '-';
     if (*q == '-' || *q == '+')
       ++q;
     int n = digit_run(q);
-    if (n == 0 || n > 3)
+    if (n > 3)
       return nullptr;
-    auto written = static_cast<int>(digits_value(q, n));
+    auto written = n == 0 ? 0 : static_cast<int>(digits_value(q, n));
     exponent += down ? -written : written;
     p = q + n;
     c = lower(static_cast<unsigned char>(*p));

@@ -172,8 +172,20 @@ std::string payoff_records(Input& in, Output& out) {
           yes = paid_off(r.amount, r.payment, r.years, r.rate);
           done = words->end(i + 3);
         } else if (parse_double_word(w.word(3), w.size(3), &rate)) {
-          r.rate = settled_by_integers(r) ? 1.0 : rate.value();
-          yes = paid_off(r.amount, r.payment, r.years, r.rate);
+          // A long decimal is valued only if its bound proves nothing. A
+          // record proved unpaid has a positive difference: no end record.
+          PlainRate bound{};
+          r.rate = 1.0;  // where the integers rule out the end record
+          if (settled_by_integers(r)) {
+            yes = true;
+          } else if (rate.kind == DoubleWord::kDecimal && !rate.negative &&
+                     rate_upper_bound(rate.first, rate.last, &bound) &&
+                     unpaid_below(r.amount, r.payment, r.years, bound)) {
+            yes = false;
+          } else {
+            r.rate = rate.value();
+            yes = paid_off(r.amount, r.payment, r.years, r.rate);
+          }
           done = words->end(i + 3);
         }
         if (done != words->end(i + 3)) {

@@ -112,6 +112,57 @@ inline bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t yea
   return yes;
 }
 
+// An upper bound, as a plain rate in millionths, of a rate written as
+// digits with at most one point and no sign or exponent (the characters
+// [first, last)), however many digits it has: its whole part and first
+// six decimals, plus one millionth if any digit after them is not 0.
+// False for a rate of 1200 or more, and for any other form.
+//
+// clearly_unpaid() holds for such a bound b >= r as it would for r
+// itself: the double rate is then at most b (1 + 2^-53) (it is the
+// correctly rounded r), and each step of its proof bounds the factor,
+// the growth and the balance from above by expressions that grow with
+// the rate; the bound is at least 10^-6 unless r = 0, where the factor is
+// exactly 1. So the verdict "no" stands without the rate's value.
+inline bool rate_upper_bound(const char* first, const char* last, PlainRate* bound) {
+  std::uint64_t whole = 0;
+  const char* p = first;
+  for (; p != last && static_cast<unsigned>(*p - '0') < 10U; ++p) {
+    whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (whole >= 1200)
+      return false;
+  }
+  std::uint64_t millionths = 0;
+  int decimals = 0;
+  bool cut = false;
+  if (p != last && *p == '.') {
+    for (++p; p != last && static_cast<unsigned>(*p - '0') < 10U; ++p) {
+      if (decimals < 6) {
+        millionths = millionths * 10 + static_cast<std::uint64_t>(*p - '0');
+        ++decimals;
+      } else {
+        cut |= *p != '0';
+      }
+    }
+  }
+  if (p != last)
+    return false;
+  for (; decimals < 6; ++decimals)
+    millionths *= 10;
+  *bound = {whole * 1000000 + millionths + static_cast<std::uint64_t>(cut), 6};
+  return true;
+}
+
+// "no" for a record whose rate is at most `bound` (see rate_upper_bound),
+// proved from the integers and the bound; false when that proves nothing.
+inline bool unpaid_below(std::int64_t amount, std::int64_t payment, std::int64_t years,
+                         PlainRate bound) {
+  auto difference = static_cast<std::int64_t>(static_cast<std::uint64_t>(amount) -
+                                              static_cast<std::uint64_t>(payment));
+  auto months = static_cast<std::int64_t>(static_cast<std::uint64_t>(years) * 12U);
+  return difference > 0 && clearly_unpaid(difference, months, bound);
+}
+
 // The record of four zeros that ends a run (a rate of -0 counts, NaN not).
 inline bool is_end_record(std::int64_t amount, std::int64_t payment, std::int64_t years,
                           double rate) {

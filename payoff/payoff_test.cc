@@ -129,6 +129,54 @@ TEST(PayoffTest, PlainRatesSameVerdictsAsThePlainRule) {
   EXPECT_GT(checked, 100000);
 }
 
+// A long decimal's bound is at least the rate, and where it proves "no",
+// the rate itself gives "no": rates with up to 24 decimals, over
+// differences and terms on both sides of what the proof accepts.
+TEST(PayoffTest, RateBoundsProveOnlyTrueVerdicts) {
+  auto bound_of = [](const std::string& text, PlainRate* bound) {
+    return rate_upper_bound(text.data(), text.data() + text.size(), bound);
+  };
+  struct Case {
+    const char* text;
+    bool ok;
+    std::uint64_t millionths;
+  } cases[] = {
+      {"7", true, 7000000},           {"7.25", true, 7250000},
+      {"7.2500000000", true, 7250000}, {"7.2500001", true, 7250001},
+      {"0.0000000001", true, 1},       {".5", true, 500000},
+      {"5.", true, 5000000},           {"0000001199.9999999", true, 1200000000},
+      {"1200", false, 0},              {"1e5", false, 0},
+      {"", true, 0},
+  };
+  for (const Case& c : cases) {
+    PlainRate bound{};
+    ASSERT_EQ(bound_of(c.text, &bound), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(bound.digits, c.millionths) << c.text;
+    }
+  }
+  std::mt19937_64 rng(8);
+  int proved = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = std::to_string(rng() % 60) + ".";
+    for (int d = static_cast<int>(rng() % 24); d > 0; --d)
+      text += static_cast<char>('0' + rng() % 10);
+    PlainRate bound{};
+    ASSERT_TRUE(bound_of(text, &bound)) << text;
+    double rate = std::strtod(text.c_str(), nullptr);
+    ASSERT_GE(static_cast<double>(bound.digits), rate * 1e6 * (1 - 1e-15)) << text;
+    int width = 1 + static_cast<int>(rng() % 62);
+    auto difference = static_cast<std::int64_t>(std::uint64_t{1} << (width - 1) |
+                                                 (rng() >> (65 - width)));
+    auto years = static_cast<std::int64_t>(rng() % 200);
+    if (unpaid_below(difference, 0, years, bound)) {
+      ++proved;
+      ASSERT_FALSE(paid_off(difference, 0, years, rate)) << difference << " " << years << " " << text;
+    }
+  }
+  EXPECT_GT(proved, 50000);
+}
+
 TEST(PayoffTest, ConversionRuleAtItsBoundaries) {
   struct Case {
     double v;
