@@ -36,7 +36,7 @@ struct DoubleWord {
 };
 
 // scan_double on a whole word [p, p + n) in a buffer (followed by white
-// space): true, with what it read, if the number is the whole word; false,
+// space, with 8 bytes readable from its end): true, with what it read, if the number is the whole word; false,
 // having decided nothing, for every other word (no number, or a number and
 // more after it), which the stream scanner must then read.
 bool parse_double_word(const char* p, std::size_t n, DoubleWord* word);

@@ -1,5 +1,6 @@
 // "%lf": kept apart from the integer scanners so that programs without
 // a double do not link the floating-point conversions.
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -204,12 +205,23 @@ bool parse_double_word(const char* p, std::size_t n, DoubleWord* word) {
       digits = 1;
     }
   }
-  auto is_mantissa_digit = [hex](int d) { return hex ? is_hex_digit(d) : is_digit(d); };
-  for (; is_mantissa_digit(c); c = peek(), ++digits)
-    ++p;
+  // Decimal digits are taken eight at a time (the run stops at the white
+  // space after the word at the latest), hexadecimal ones one by one.
+  auto take_digits = [&p, end, hex, &digits] {
+    if (hex) {
+      for (; p != end && is_hex_digit(static_cast<unsigned char>(*p)); ++p)
+        ++digits;
+      return;
+    }
+    for (int run = 8; run == 8; p += run, digits += run)
+      run = std::min(digit_run(p), static_cast<int>(end - p));
+  };
+  take_digits();
+  c = peek();
   if (c == '.') {
-    for (c = (++p, peek()); is_mantissa_digit(c); c = peek(), ++digits)
-      ++p;
+    ++p;
+    take_digits();
+    c = peek();
   }
   if (digits == 0)
     return false;

@@ -263,7 +263,8 @@ TEST(ScanDoubleTest, WholeWordsAsTheStreamReadsThem) {
     Scanned want = scan_with<double>(word + " ", scan_double, 4096);
     double got = 0;
     bool whole = want.status == Scan::kOk && want.taken == word.size();
-    ASSERT_EQ(scan_double_word(word.data(), word.size(), &got), whole) << '"' << word << '"';
+    std::string buffer = word + std::string(8, ' ');
+    ASSERT_EQ(scan_double_word(buffer.data(), word.size(), &got), whole) << '"' << word << '"';
     if (!whole)
       return;
     if (std::isnan(want.value)) {
