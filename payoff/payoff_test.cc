@@ -167,7 +167,7 @@ TEST(PayoffTest, RateBoundsProveOnlyTrueVerdicts) {
     ASSERT_GE(static_cast<double>(bound.digits), rate * 1e6 * (1 - 1e-15)) << text;
     int width = 1 + static_cast<int>(rng() % 62);
     auto difference = static_cast<std::int64_t>(std::uint64_t{1} << (width - 1) |
-                                                 (rng() >> (65 - width)));
+                                                 (rng() >> 1 >> (64 - width)));
     auto years = static_cast<std::int64_t>(rng() % 200);
     if (unpaid_below(difference, 0, years, bound)) {
       ++proved;
