@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
       break;
   }
   if (argc - arg < 2 || argc - arg > 3 || runs < 1) {
-    std::fprintf(stderr, "usage: measure [--pipe] [--stdin-pipe] [--runs N] INPUT PROGRAM [OTHER]\n");
+    std::fprintf(stderr,
+                 "usage: measure [--pipe] [--stdin-pipe] [--runs N] INPUT PROGRAM [OTHER]\n");
     return 2;
   }
   long kib = 0;

@@ -35,10 +35,11 @@ struct DoubleWord {
   double value() const;
 };
 
-// scan_double on a whole word [p, p + n) in a buffer (followed by white
-// space, with 8 bytes readable from its end): true, with what it read, if the number is the whole word; false,
-// having decided nothing, for every other word (no number, or a number and
-// more after it), which the stream scanner must then read.
+// scan_double on a whole word [p, p + n) in a buffer, followed by white
+// space and with 8 bytes readable from its end: true, with what it read,
+// if the number is the whole word; false, having decided nothing, for
+// every other word (no number, or a number and more after it), which the
+// stream scanner must then read.
 bool parse_double_word(const char* p, std::size_t n, DoubleWord* word);
 inline bool scan_double_word(const char* p, std::size_t n, double* value) {
   DoubleWord word{};

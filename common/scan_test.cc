@@ -274,10 +274,34 @@ TEST(ScanDoubleTest, WholeWordsAsTheStreamReadsThem) {
           << '"' << word << '"';
     }
   };
-  for (const char* word :
-       {"5e", "5E+", "1e-", "0x1.8p3", "-0X1.8P+3", "0x1p", "0x", "0x.", "0x.p1", "0xg", "inf",
-        "-INF", "Infinity", "infin", "infx", "nan", "-NaN", "nan(1)", "nanx", "+.5", ".", "-",
-        "12345678901234567890.5", "1e400", "-1e-400", "0x1p-1080", "00012.50e0003", "1.5x"})
+  for (const char* word : {"5e",
+                           "5E+",
+                           "1e-",
+                           "0x1.8p3",
+                           "-0X1.8P+3",
+                           "0x1p",
+                           "0x",
+                           "0x.",
+                           "0x.p1",
+                           "0xg",
+                           "inf",
+                           "-INF",
+                           "Infinity",
+                           "infin",
+                           "infx",
+                           "nan",
+                           "-NaN",
+                           "nan(1)",
+                           "nanx",
+                           "+.5",
+                           ".",
+                           "-",
+                           "12345678901234567890.5",
+                           "1e400",
+                           "-1e-400",
+                           "0x1p-1080",
+                           "00012.50e0003",
+                           "1.5x"})
     check(word);
   const std::string alphabet = "0123456789abcdefABCDEFxXpPeE+-.iInNtTy";
   std::mt19937 rng(99);

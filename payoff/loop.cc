@@ -44,7 +44,8 @@ struct Words {
 // True when the integers alone give the verdict "yes" (a difference of
 // zero or below) and make the record no end record, whatever its rate.
 bool settled_by_integers(const Record& r) {
-  std::uint64_t difference = static_cast<std::uint64_t>(r.amount) - static_cast<std::uint64_t>(r.payment);
+  std::uint64_t difference =
+      static_cast<std::uint64_t>(r.amount) - static_cast<std::uint64_t>(r.payment);
   return static_cast<std::int64_t>(difference) <= 0 && (r.amount | r.payment | r.years) != 0;
 }
 

@@ -141,11 +141,16 @@ TEST(PayoffTest, RateBoundsProveOnlyTrueVerdicts) {
     bool ok;
     std::uint64_t millionths;
   } cases[] = {
-      {"7", true, 7000000},           {"7.25", true, 7250000},
-      {"7.2500000000", true, 7250000}, {"7.2500001", true, 7250001},
-      {"0.0000000001", true, 1},       {".5", true, 500000},
-      {"5.", true, 5000000},           {"0000001199.9999999", true, 1200000000},
-      {"1200", false, 0},              {"1e5", false, 0},
+      {"7", true, 7000000},
+      {"7.25", true, 7250000},
+      {"7.2500000000", true, 7250000},
+      {"7.2500001", true, 7250001},
+      {"0.0000000001", true, 1},
+      {".5", true, 500000},
+      {"5.", true, 5000000},
+      {"0000001199.9999999", true, 1200000000},
+      {"1200", false, 0},
+      {"1e5", false, 0},
       {"", true, 0},
   };
   for (const Case& c : cases) {
@@ -166,12 +171,13 @@ TEST(PayoffTest, RateBoundsProveOnlyTrueVerdicts) {
     double rate = std::strtod(text.c_str(), nullptr);
     ASSERT_GE(static_cast<double>(bound.digits), rate * 1e6 * (1 - 1e-15)) << text;
     int width = 1 + static_cast<int>(rng() % 62);
-    auto difference = static_cast<std::int64_t>(std::uint64_t{1} << (width - 1) |
-                                                 (rng() >> 1 >> (64 - width)));
+    auto difference =
+        static_cast<std::int64_t>(std::uint64_t{1} << (width - 1) | (rng() >> 1 >> (64 - width)));
     auto years = static_cast<std::int64_t>(rng() % 200);
     if (unpaid_below(difference, 0, years, bound)) {
       ++proved;
-      ASSERT_FALSE(paid_off(difference, 0, years, rate)) << difference << " " << years << " " << text;
+      ASSERT_FALSE(paid_off(difference, 0, years, rate))
+          << difference << " " << years << " " << text;
     }
   }
   EXPECT_GT(proved, 50000);
