@@ -3,6 +3,7 @@
 #ifndef COMMON_FILTER_H_
 #define COMMON_FILTER_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,7 @@
 // the end of the input, or a failed write. It returns "" when it stopped
 // cleanly, else what is wrong with the record that stopped it, as
 // "line N: ...".
-using RecordLoop = std::string (*)(Input& in, Output& out);
+using RecordLoop = std::function<std::string(Input& in, Output& out)>;
 
 // "line N: what".
 std::string bad_record(long long line, std::string_view what);

@@ -1,0 +1,116 @@
+// The SSE2 kernels of encipher, which every x86-64 has: cleaning 16 bytes
+// at a time, and the transposition in 8 x 8 blocks.
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "common/tokens.h"
+#include "encipher/block_records.h"
+#include "encipher/kernels.h"
+#include "encipher/kernels_x86.h"
+#include "encipher/key.h"
+
+namespace {
+
+// Sixteen bytes of the line, of which the first `size` count: upper-cased
+// in the register, then each byte stored at text + n and n moved on
+// unless it was a blank. Without a byte shuffle this packs the bytes with
+// no branch on where the blanks fall. Returns the new n, or sets *stop
+// when a zero byte ended the text here.
+inline std::size_t clean_block_sse2(__m128i v, unsigned size, char* text,
+                                                           std::size_t n, bool* stop) {
+  unsigned first_zero = first_zero_sse2(v, size);
+  *stop = first_zero < 16;
+  unsigned valid = (1U << first_zero) - 1;
+  unsigned keep = ~blanks_sse2(v) & valid;
+  __m128i up = upper_sse2(v);
+  if (keep == 0xFFFF) {  // no blank: the whole block at once
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + n), up);
+    return n + 16;
+  }
+  alignas(16) char bytes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), up);
+  for (unsigned i = 0; i < 16; ++i) {
+    text[n] = bytes[i];
+    n += (keep >> i) & 1;
+  }
+  return n;
+}
+
+// Lines of up to 16 bytes: cleaned in one register, packed by the byte
+// stores of clean_block_sse2(), and transposed byte by byte by the row of
+// the short grids, all 16 bytes whatever the length: a loop to the length
+// would end at a branch guessed wrong.
+std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+  unsigned keep = ~blanks_sse2(v) & ((1U << first_zero_sse2(v, size)) - 1);
+  alignas(16) char bytes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), upper_sse2(v));
+  alignas(16) char text[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(text), _mm_setzero_si128());
+  std::size_t n = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    text[n & 15] = bytes[i];
+    n += (keep >> i) & 1;
+  }
+  const std::uint8_t* order = kShortGrids.source[n][grid_row(key, n)];
+  for (unsigned p = 0; p < 16; ++p)
+    out[p] = text[order[p] & 15];
+  return n;
+}
+
+struct Paths {
+  static constexpr std::size_t kShortLimit = 16;
+  static constexpr bool kMedium = false;
+  static constexpr bool kWindow = false;
+  static bool read_key(const char* p, std::size_t size, std::size_t* key) {
+    return key_value(p, size, key);
+  }
+  static std::uint64_t line_feeds(const char* p) { return Tokens::line_feed_mask_sse2(p); }
+  static std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
+    return ::short_line(line, size, key, out);
+  }
+};
+
+const char* block_records_sse2(const EncipherKernels& kernels, const char* p, const char* end,
+                               Output& out, long long* lines, bool* ended) {
+  return block_records<Paths>(kernels, p, end, out, lines, ended);
+}
+
+std::size_t clean_sse2(std::string_view line, char* text) {
+  const char* p = line.data();
+  std::size_t n = 0;
+  std::size_t i = 0;
+  bool stop = false;
+  for (; i + 16 <= line.size(); i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    n = clean_block_sse2(v, 16, text, n, &stop);
+    if (stop)
+      return n;
+  }
+  // The last few bytes one by one: copied to a block of their own, they
+  // would wait for the copy's stores.
+  for (; i < line.size() && p[i] != 0; ++i) {
+    auto c = static_cast<unsigned char>(p[i]);
+    text[n] = static_cast<char>(c - (static_cast<unsigned>(static_cast<unsigned>(c - 'a') < 26U) << 5));
+    n += c != ' ';
+  }
+  return n;
+}
+
+}  // namespace
+
+void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
+  transpose_blocks(text, n, k, out);
+}
+
+const EncipherKernels kEncipherSse2 = {
+    KernelSet::kSse2, clean_sse2, transpose_sse2, short_line, Paths::kShortLimit,
+    nullptr,          nullptr,    key_value,      block_records_sse2,
+};
+
+#endif  // defined(__x86_64__)
