@@ -11,6 +11,7 @@
 
 #include "common/cpu.h"
 #include "common/input.h"
+#include "common/kernel_sets_test.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> words_of(const std::string&
 // Each test runs for every kernel set this CPU runs, named by the set.
 class TokensTest : public testing::TestWithParam<KernelSet> {};
 
-INSTANTIATE_TEST_SUITE_P(TokensTest, TokensTest, testing::ValuesIn(runnable_kernel_sets()),
-                         [](const testing::TestParamInfo<KernelSet>& info) {
-                           return std::string(kernel_set_name(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(TokensTest, TokensTest, EVERY_KERNEL_SET);
 
 TEST_P(TokensTest, FindsEveryWordAndLineFeed) {
   const TokenKernels& kernels = token_kernels(GetParam());

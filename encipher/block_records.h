@@ -47,9 +47,8 @@ inline bool at_least_four(std::uint64_t bits) {
 // lines of up to kMediumLine bytes are found and enciphered by it.
 template <class Paths>
 [[gnu::always_inline]] inline const char* block_records(const EncipherKernels& kernels,
-                                                        const char* p, const char* end,
-                                                        Output& out, long long* lines,
-                                                        bool* ended) {
+                                                        const char* p, const char* end, Output& out,
+                                                        long long* lines, bool* ended) {
   constexpr std::size_t limit = Paths::kShortLimit;
   while (end - p >= 192) {
     std::uint64_t feeds = Paths::line_feeds(p);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/kernel_sets_test.h"
 #include "encipher/kernels.h"
 #include "encipher/key.h"
 
@@ -34,10 +35,7 @@ class KernelTest : public testing::TestWithParam<KernelSet> {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(EncipherTest, KernelTest, testing::ValuesIn(runnable_kernel_sets()),
-                         [](const testing::TestParamInfo<KernelSet>& info) {
-                           return std::string(kernel_set_name(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(EncipherTest, KernelTest, EVERY_KERNEL_SET);
 
 TEST(EncipherTest, EveryRunnableSetHasItsOwnTable) {
   for (KernelSet set : runnable_kernel_sets())
@@ -161,7 +159,7 @@ TEST_P(KernelTest, TransposesByTheGridRule) {
   }
   for (int i = 0; i < 1000; ++i) {
     std::size_t n = 3 + rng() % 6000;
-    std::string text(n + kCleanSlack, ' ');
+    std::string text(std::max<std::size_t>(n + kCleanSlack, kMediumLine), ' ');
     for (char& c : text)
       c = static_cast<char>(rng());
     std::size_t k = std::min<std::size_t>(2 + rng() % (i % 2 == 0 ? 16 : n - 2), n - 1);
@@ -262,12 +260,11 @@ TEST_P(KernelTest, WindowTakesEachShortRecordAsAlone) {
 // 10 digits of a value below 2^31.
 TEST_P(KernelTest, ReadsKeysByTheRule) {
   std::mt19937 rng(29);
-  const std::string named[] = {"0",          "7",          "10",          "007",
-                               "0000000001", "1234567890", "2147483647",  "2147483648",
-                               "4294967295", "4294967299", "9999999999",  "12345678901",
-                               "",           " 3",         "3 ",          "1a",
-                               "/",          ":",          "-1",          "+1",
-                               "99999999"};
+  const std::string named[] = {
+      "0",          "7",          "10",         "007",        "0000000001", "1234567890",
+      "2147483647", "2147483648", "4294967295", "4294967299", "9999999999", "12345678901",
+      "",           " 3",         "3 ",         "1a",         "/",          ":",
+      "-1",         "+1",         "99999999"};
   auto check = [this](const std::string& line) {
     std::string buffer = line + "\n" + std::string(20, '9');
     bool want = !line.empty() && line.size() <= 10 &&

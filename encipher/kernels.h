@@ -60,8 +60,8 @@ struct EncipherKernels;
 // the block. Returns where the first record of another shape starts,
 // having answered all before it and counted their lines in *lines;
 // *ended when the key 0 came.
-using BlockRecords = const char* (*)(const EncipherKernels& kernels, const char* p,
-                                     const char* end, Output& out, long long* lines, bool* ended);
+using BlockRecords = const char* (*)(const EncipherKernels& kernels, const char* p, const char* end,
+                                     Output& out, long long* lines, bool* ended);
 
 struct EncipherKernels {
   KernelSet set;

@@ -78,8 +78,8 @@ template <std::size_t count>
 // lane 1 the rest. The table row's shuffle is taken from both lanes and
 // each byte chosen from the one that holds it: AVX2 shuffles do not
 // cross lanes.
-[[FILTERS_AVX2]] std::size_t short_line_avx2(const char* line, std::size_t size,
-                                                 std::size_t key, char* out) {
+[[FILTERS_AVX2]] std::size_t short_line_avx2(const char* line, std::size_t size, std::size_t key,
+                                             char* out) {
   if (size <= 16) [[likely]]
     return short_ssse3(line, size, key, out);
   __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
@@ -110,8 +110,8 @@ template <std::size_t count>
 // The same with AVX2. The kept bytes are packed lane by lane, so that
 // the answers lie in four pieces, one a lane; each byte of the index is
 // turned into its lane and its place there, and taken from that lane.
-[[FILTERS_AVX2]] std::size_t window_avx2(const char* p, std::size_t* read,
-                                                  std::size_t* written, char* out) {
+[[FILTERS_AVX2]] std::size_t window_avx2(const char* p, std::size_t* read, std::size_t* written,
+                                         char* out) {
   __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   Window w = classed(equal_mask_avx2(v0, v1, _mm256_set1_epi8('\n')),
@@ -147,8 +147,8 @@ template <std::size_t count>
                                                                        char* out) {
   std::size_t q = n / k;
   std::size_t m = n % k;
-  // Column j starts at j q + min(j, m) < n; past the last column, the
-  // last.
+  // Column j starts at column_start(j, q, m) < n, computed here in
+  // lanes; past the last column, the last.
   alignas(32) std::uint16_t start[kStartsText + 16];
   const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m256i last = _mm256_set1_epi16(static_cast<short>(k - 1));
@@ -218,9 +218,8 @@ template <std::size_t count>
 // packed by pack_lanes_avx2() and stored at once to the answer and to the
 // text; texts that the key transposes then go through transpose_lanes()
 // up to 64 bytes, transpose_starts_avx2() beyond.
-[[FILTERS_AVX2]] std::size_t medium_avx2(const char* line, std::size_t avail,
-                                                  std::size_t key, char* out,
-                                                  std::size_t* written) {
+[[FILTERS_AVX2]] std::size_t medium_avx2(const char* line, std::size_t avail, std::size_t key,
+                                         char* out, std::size_t* written) {
   alignas(32) char text[kMediumLine + 64];
   std::size_t n = 0;
   std::size_t limit = std::min(avail, kMediumLine + 1);
@@ -285,39 +284,37 @@ struct Paths {
   static constexpr std::size_t kShortLimit = 32;
   static constexpr bool kMedium = true;
   static constexpr bool kWindow = true;
-  [[FILTERS_AVX2]] static bool read_key(const char* p, std::size_t size,
-                                                     std::size_t* key) {
+  [[FILTERS_AVX2]] static bool read_key(const char* p, std::size_t size, std::size_t* key) {
     return key_value_ssse3(p, size, key);
   }
   [[FILTERS_AVX2]] static std::uint64_t line_feeds(const char* p) {
     return Tokens::line_feed_mask_sse2(p);
   }
   [[FILTERS_AVX2]] static std::size_t short_line(const char* line, std::size_t size,
-                                                              std::size_t key, char* out) {
+                                                 std::size_t key, char* out) {
     return short_line_avx2(line, size, key, out);
   }
-  [[FILTERS_AVX2]] static std::size_t medium(const char* line, std::size_t avail,
-                                                          std::size_t key, char* out,
-                                                          std::size_t* written) {
+  [[FILTERS_AVX2]] static std::size_t medium(const char* line, std::size_t avail, std::size_t key,
+                                             char* out, std::size_t* written) {
     return medium_avx2(line, avail, key, out, written);
   }
-  [[FILTERS_AVX2]] static std::size_t window(const char* p, std::size_t* read,
-                                                          std::size_t* written, char* out) {
+  [[FILTERS_AVX2]] static std::size_t window(const char* p, std::size_t* read, std::size_t* written,
+                                             char* out) {
     return window_avx2(p, read, written, out);
   }
 };
 
 [[FILTERS_AVX2]] const char* block_records_avx2(const EncipherKernels& kernels, const char* p,
-                                          const char* end, Output& out, long long* lines,
-                                          bool* ended) {
+                                                const char* end, Output& out, long long* lines,
+                                                bool* ended) {
   return block_records<Paths>(kernels, p, end, out, lines, ended);
 }
 
 }  // namespace
 
 const EncipherKernels kEncipherAvx2 = {
-    KernelSet::kAvx2, clean_ssse3, transpose_avx2, short_line_avx2, Paths::kShortLimit,
-    medium_avx2, window_avx2, key_value_ssse3, block_records_avx2,
+    KernelSet::kAvx2, clean_ssse3, transpose_avx2,  short_line_avx2,    Paths::kShortLimit,
+    medium_avx2,      window_avx2, key_value_ssse3, block_records_avx2,
 };
 
 #endif  // defined(__x86_64__)

@@ -34,7 +34,6 @@ namespace {
   return _mm512_maskz_compress_epi8(keep, upper_avx512(v));
 }
 
-
 // Sixty-four bytes at a time: masked loads need no tail copy, and VBMI2
 // packs the kept bytes with one compress.
 [[FILTERS_AVX512]] std::size_t clean_avx512(std::string_view line, char* text) {
@@ -65,7 +64,6 @@ namespace {
   __m512i s = _mm512_add_epi16(_mm512_mullo_epi16(j, rows), _mm512_min_epu16(j, longer));
   return _mm512_cvtepi16_epi8(_mm512_add_epi16(s, r));
 }
-
 
 // Up to 256 bytes, 64 output bytes at a time: each output byte's source
 // index, j q + min(j, m) + r for p = r k + j, is computed in 16-bit lanes
@@ -103,7 +101,7 @@ namespace {
 }
 
 [[FILTERS_AVX512]] std::size_t short_line_avx512(const char* line, std::size_t size,
-                                                     std::size_t key, char* out) {
+                                                 std::size_t key, char* out) {
   __mmask64 valid = _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(size));
   __m512i v = _mm512_maskz_loadu_epi8(valid, line);
   std::uint64_t zeros = _mm512_mask_cmpeq_epi8_mask(valid, v, _mm512_setzero_si512());
@@ -144,8 +142,8 @@ namespace {
 // Every byte of the window is classed at once, the kept bytes compressed
 // out of the upper-cased window, and one permute by the records' index
 // transposes them all.
-[[FILTERS_AVX512]] std::size_t window_avx512(const char* p, std::size_t* read,
-                                                      std::size_t* written, char* out) {
+[[FILTERS_AVX512]] std::size_t window_avx512(const char* p, std::size_t* read, std::size_t* written,
+                                             char* out) {
   __m512i v = _mm512_loadu_si512(p);
   Window w =
       classed(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n')),
@@ -186,9 +184,8 @@ constexpr std::size_t kNoText = ~std::size_t{0};
 
 // The line is found and cleaned 64 bytes at a time, its text then
 // transposed by transpose_short_avx512() unless the key keeps the order.
-[[FILTERS_AVX512]] std::size_t medium_avx512(const char* line, std::size_t avail,
-                                                      std::size_t key, char* out,
-                                                      std::size_t* written) {
+[[FILTERS_AVX512]] std::size_t medium_avx512(const char* line, std::size_t avail, std::size_t key,
+                                             char* out, std::size_t* written) {
   alignas(64) char text[kMediumLine + 64];
   std::size_t limit = std::min(avail, kMediumLine + 1);
   // The first two pieces are cleaned whatever the line's length, the
@@ -251,39 +248,37 @@ struct Paths {
   static constexpr std::size_t kShortLimit = 64;
   static constexpr bool kMedium = true;
   static constexpr bool kWindow = true;
-  [[FILTERS_AVX512]] static bool read_key(const char* p, std::size_t size,
-                                                     std::size_t* key) {
+  [[FILTERS_AVX512]] static bool read_key(const char* p, std::size_t size, std::size_t* key) {
     return key_value_ssse3(p, size, key);
   }
   [[FILTERS_AVX512]] static std::uint64_t line_feeds(const char* p) {
     return Tokens::line_feed_mask_sse2(p);
   }
   [[FILTERS_AVX512]] static std::size_t short_line(const char* line, std::size_t size,
-                                                              std::size_t key, char* out) {
+                                                   std::size_t key, char* out) {
     return short_line_avx512(line, size, key, out);
   }
-  [[FILTERS_AVX512]] static std::size_t medium(const char* line, std::size_t avail,
-                                                          std::size_t key, char* out,
-                                                          std::size_t* written) {
+  [[FILTERS_AVX512]] static std::size_t medium(const char* line, std::size_t avail, std::size_t key,
+                                               char* out, std::size_t* written) {
     return medium_avx512(line, avail, key, out, written);
   }
   [[FILTERS_AVX512]] static std::size_t window(const char* p, std::size_t* read,
-                                                          std::size_t* written, char* out) {
+                                               std::size_t* written, char* out) {
     return window_avx512(p, read, written, out);
   }
 };
 
 [[FILTERS_AVX512]] const char* block_records_avx512(const EncipherKernels& kernels, const char* p,
-                                          const char* end, Output& out, long long* lines,
-                                          bool* ended) {
+                                                    const char* end, Output& out, long long* lines,
+                                                    bool* ended) {
   return block_records<Paths>(kernels, p, end, out, lines, ended);
 }
 
 }  // namespace
 
 const EncipherKernels kEncipherAvx512 = {
-    KernelSet::kAvx512, clean_avx512, transpose_avx512, short_line_avx512, Paths::kShortLimit,
-    medium_avx512, window_avx512, key_value_ssse3, block_records_avx512,
+    KernelSet::kAvx512, clean_avx512,  transpose_avx512, short_line_avx512,    Paths::kShortLimit,
+    medium_avx512,      window_avx512, key_value_ssse3,  block_records_avx512,
 };
 
 #endif  // defined(__x86_64__)

@@ -31,7 +31,8 @@ std::size_t clean(std::string_view line, char* text) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < size; ++i) {
     unsigned c = p[i];
-    text[n] = static_cast<char>(c - (static_cast<unsigned>(static_cast<unsigned>(c - 'a') < 26U) << 5));
+    text[n] =
+        static_cast<char>(c - (static_cast<unsigned>(static_cast<unsigned>(c - 'a') < 26U) << 5));
     n += c != ' ';
   }
   return n;
@@ -99,6 +100,7 @@ const char* block_records_portable(const EncipherKernels& kernels, const char* p
 }  // namespace
 
 const EncipherKernels kEncipherPortable = {
-    KernelSet::kPortable, clean,   transpose_columns, short_line, Paths::kShortLimit,
-    nullptr,              nullptr, key_value, block_records_portable,
+    KernelSet::kPortable,   clean,   transpose_columns, short_line,
+    Paths::kShortLimit,     nullptr, nullptr,           key_value,
+    block_records_portable,
 };

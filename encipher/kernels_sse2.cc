@@ -21,8 +21,8 @@ namespace {
 // unless it was a blank. Without a byte shuffle this packs the bytes with
 // no branch on where the blanks fall. Returns the new n, or sets *stop
 // when a zero byte ended the text here.
-inline std::size_t clean_block_sse2(__m128i v, unsigned size, char* text,
-                                                           std::size_t n, bool* stop) {
+inline std::size_t clean_block_sse2(__m128i v, unsigned size, char* text, std::size_t n,
+                                    bool* stop) {
   unsigned first_zero = first_zero_sse2(v, size);
   *stop = first_zero < 16;
   unsigned valid = (1U << first_zero) - 1;
@@ -96,7 +96,8 @@ std::size_t clean_sse2(std::string_view line, char* text) {
   // would wait for the copy's stores.
   for (; i < line.size() && p[i] != 0; ++i) {
     auto c = static_cast<unsigned char>(p[i]);
-    text[n] = static_cast<char>(c - (static_cast<unsigned>(static_cast<unsigned>(c - 'a') < 26U) << 5));
+    text[n] =
+        static_cast<char>(c - (static_cast<unsigned>(static_cast<unsigned>(c - 'a') < 26U) << 5));
     n += c != ' ';
   }
   return n;
@@ -109,7 +110,7 @@ void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
 }
 
 const EncipherKernels kEncipherSse2 = {
-    KernelSet::kSse2, clean_sse2, transpose_sse2, short_line, Paths::kShortLimit,
+    KernelSet::kSse2, clean_sse2, transpose_sse2, short_line,         Paths::kShortLimit,
     nullptr,          nullptr,    key_value,      block_records_sse2,
 };
 

@@ -20,9 +20,8 @@ namespace {
 // Sixteen bytes of the line, of which the first `size` count: upper-cased
 // and packed without blanks to text + n; returns the new n, or sets
 // *stop when a zero byte ended the text here.
-[[FILTERS_SSSE3]] inline std::size_t clean_block_ssse3(__m128i v, unsigned size,
-                                                                           char* text, std::size_t n,
-                                                                           bool* stop) {
+[[FILTERS_SSSE3]] inline std::size_t clean_block_ssse3(__m128i v, unsigned size, char* text,
+                                                       std::size_t n, bool* stop) {
   unsigned first_zero = first_zero_sse2(v, size);
   *stop = first_zero < 16;
   unsigned keep = ~blanks_sse2(v) & ((1U << first_zero) - 1);
@@ -44,8 +43,8 @@ namespace {
 
 namespace {
 
-[[FILTERS_SSSE3]] std::size_t short_line_ssse3(const char* line, std::size_t size,
-                                                   std::size_t key, char* out) {
+[[FILTERS_SSSE3]] std::size_t short_line_ssse3(const char* line, std::size_t size, std::size_t key,
+                                               char* out) {
   return short_ssse3(line, size, key, out);
 }
 
@@ -53,30 +52,29 @@ struct Paths {
   static constexpr std::size_t kShortLimit = 16;
   static constexpr bool kMedium = false;
   static constexpr bool kWindow = false;
-  [[FILTERS_SSSE3]] static bool read_key(const char* p, std::size_t size,
-                                                     std::size_t* key) {
+  [[FILTERS_SSSE3]] static bool read_key(const char* p, std::size_t size, std::size_t* key) {
     return key_value_ssse3(p, size, key);
   }
   [[FILTERS_SSSE3]] static std::uint64_t line_feeds(const char* p) {
     return Tokens::line_feed_mask_sse2(p);
   }
   [[FILTERS_SSSE3]] static std::size_t short_line(const char* line, std::size_t size,
-                                                              std::size_t key, char* out) {
+                                                  std::size_t key, char* out) {
     return short_line_ssse3(line, size, key, out);
   }
 };
 
 [[FILTERS_SSSE3]] const char* block_records_ssse3(const EncipherKernels& kernels, const char* p,
-                                          const char* end, Output& out, long long* lines,
-                                          bool* ended) {
+                                                  const char* end, Output& out, long long* lines,
+                                                  bool* ended) {
   return block_records<Paths>(kernels, p, end, out, lines, ended);
 }
 
 }  // namespace
 
 const EncipherKernels kEncipherSsse3 = {
-    KernelSet::kSsse3, clean_ssse3, transpose_sse2, short_line_ssse3, Paths::kShortLimit,
-    nullptr, nullptr, key_value_ssse3, block_records_ssse3,
+    KernelSet::kSsse3, clean_ssse3, transpose_sse2,  short_line_ssse3,    Paths::kShortLimit,
+    nullptr,           nullptr,     key_value_ssse3, block_records_ssse3,
 };
 
 #endif  // defined(__x86_64__)

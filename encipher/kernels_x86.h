@@ -151,9 +151,10 @@ inline constexpr ByteConstants kBytes;
   std::size_t q = n / k;
   std::size_t m = n % k;
   for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
-    // Column j starts at j q + min(j, m); past the last column, the last.
+    // Column j starts at column_start(j, q, m); past the last column, the
+    // last.
     const char* column[8];
-    column[0] = text + first * q + std::min(first, m);
+    column[0] = text + column_start(first, q, m);
     for (std::size_t i = 1; i < 8; ++i) {
       std::size_t j = first + i;
       std::size_t step = q + static_cast<std::size_t>(j - 1 < m);
@@ -197,7 +198,7 @@ struct ShortGrids {
         for (std::size_t p = 0; p < 32; ++p) {
           std::size_t j = p % k;
           source[n][k][p] =
-              static_cast<std::uint8_t>(p < n ? j * (n / k) + std::min(j, n % k) + p / k : p);
+              static_cast<std::uint8_t>(p < n ? column_start(j, n / k, n % k) + p / k : p);
         }
   }
 };

@@ -47,8 +47,7 @@ void check_same(std::string_view program, int (*baseline)(std::FILE*, std::FILE*
     std::string err;
     int fast_status = run_in_memory("fuzz", loop, input, 1 + input.size() % 4096, &out, &err);
     if (status != 0 || fast_status != 0 || out != want) {
-      std::fprintf(stderr, "differs: baseline status %d, program status %d\n", status,
-                   fast_status);
+      std::fprintf(stderr, "differs: baseline status %d, program status %d\n", status, fast_status);
       std::abort();
     }
   }

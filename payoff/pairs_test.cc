@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/cpu.h"
+#include "common/kernel_sets_test.h"
 
 namespace {
 
@@ -36,10 +37,7 @@ class PairsTest : public testing::TestWithParam<KernelSet> {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(PayoffTest, PairsTest, testing::ValuesIn(runnable_kernel_sets()),
-                         [](const testing::TestParamInfo<KernelSet>& info) {
-                           return std::string(kernel_set_name(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(PayoffTest, PairsTest, EVERY_KERNEL_SET);
 
 TEST_P(PairsTest, ReadsRecordsOfTheCommonForm) {
   struct Case {

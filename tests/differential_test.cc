@@ -8,6 +8,7 @@
 
 #include "bench/baseline.h"
 #include "common/filter.h"
+#include "common/kernel_sets_test.h"
 #include "encipher/loop.h"
 #include "hailstone/hailstone.h"
 #include "hailstone/loop.h"
@@ -43,10 +44,7 @@ class SetTest : public testing::TestWithParam<KernelSet> {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(DifferentialTest, SetTest, testing::ValuesIn(runnable_kernel_sets()),
-                         [](const testing::TestParamInfo<KernelSet>& info) {
-                           return std::string(kernel_set_name(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(DifferentialTest, SetTest, EVERY_KERNEL_SET);
 
 std::string pick(std::mt19937& rng, std::initializer_list<const char*> choices) {
   return *(choices.begin() + rng() % choices.size());
