@@ -29,8 +29,8 @@ std::string encipher_by(const EncipherKernels& kernels, std::string_view line, s
 // portable one or with the rule itself.
 class KernelTest : public testing::TestWithParam<KernelSet> {
  protected:
-  const EncipherKernels& kernels() const { return encipher_kernels(GetParam()); }
-  std::string encipher(std::string_view line, std::size_t key) const {
+  static const EncipherKernels& kernels() { return encipher_kernels(GetParam()); }
+  static std::string encipher(std::string_view line, std::size_t key) {
     return encipher_by(kernels(), line, key);
   }
 };
@@ -265,7 +265,7 @@ TEST_P(KernelTest, ReadsKeysByTheRule) {
       "2147483647", "2147483648", "4294967295", "4294967299", "9999999999", "12345678901",
       "",           " 3",         "3 ",         "1a",         "/",          ":",
       "-1",         "+1",         "99999999"};
-  auto check = [this](const std::string& line) {
+  auto check = [](const std::string& line) {
     std::string buffer = line + "\n" + std::string(20, '9');
     bool want = !line.empty() && line.size() <= 10 &&
                 line.find_first_not_of("0123456789") == std::string::npos &&

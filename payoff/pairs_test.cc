@@ -32,7 +32,7 @@ struct Layout {
 // each set's reader is held to the same cases and to the portable one.
 class PairsTest : public testing::TestWithParam<KernelSet> {
  protected:
-  void read(const Layout& l, PlainPair* pair) const {
+  static void read(const Layout& l, PlainPair* pair) {
     payoff_kernels(GetParam()).read_pair(l.text.data(), l.starts.data(), l.ends.data(), pair);
   }
 };

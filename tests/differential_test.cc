@@ -34,11 +34,11 @@ void expect_same(int (*baseline)(std::FILE*, std::FILE*), const RecordLoop& loop
 // set that this CPU runs, the set's name ending the test's name.
 class SetTest : public testing::TestWithParam<KernelSet> {
  protected:
-  RecordLoop encipher_loop() const {
+  static RecordLoop encipher_loop() {
     const EncipherKernels& kernels = encipher_kernels(GetParam());
     return [&kernels](Input& in, Output& out) { return encipher_records_with(in, out, kernels); };
   }
-  RecordLoop payoff_loop() const {
+  static RecordLoop payoff_loop() {
     const PayoffKernels& kernels = payoff_kernels(GetParam());
     return [&kernels](Input& in, Output& out) { return payoff_records_with(in, out, kernels); };
   }
