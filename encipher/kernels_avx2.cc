@@ -78,8 +78,10 @@ template <std::size_t count>
 // lane 1 the rest. The table row's shuffle is taken from both lanes and
 // each byte chosen from the one that holds it: AVX2 shuffles do not
 // cross lanes.
-[[FILTERS_AVX2]] std::size_t short_line_avx2(const char* line, std::size_t size, std::size_t key,
-                                             char* out) {
+[[FILTERS_AVX2, gnu::always_inline]] inline std::size_t short_line_avx2(const char* line,
+                                                                        std::size_t size,
+                                                                        std::size_t key,
+                                                                        char* out) {
   if (size <= 16) [[likely]]
     return short_ssse3(line, size, key, out);
   __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
@@ -110,8 +112,10 @@ template <std::size_t count>
 // The same with AVX2. The kept bytes are packed lane by lane, so that
 // the answers lie in four pieces, one a lane; each byte of the index is
 // turned into its lane and its place there, and taken from that lane.
-[[FILTERS_AVX2]] std::size_t window_avx2(const char* p, std::size_t* read, std::size_t* written,
-                                         char* out) {
+[[FILTERS_AVX2, gnu::always_inline]] inline std::size_t window_avx2(const char* p,
+                                                                    std::size_t* read,
+                                                                    std::size_t* written,
+                                                                    char* out) {
   __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
   Window w = classed(equal_mask_avx2(v0, v1, _mm256_set1_epi8('\n')),
@@ -218,8 +222,10 @@ template <std::size_t count>
 // packed by pack_lanes_avx2() and stored at once to the answer and to the
 // text; texts that the key transposes then go through transpose_lanes()
 // up to 64 bytes, transpose_starts_avx2() beyond.
-[[FILTERS_AVX2]] std::size_t medium_avx2(const char* line, std::size_t avail, std::size_t key,
-                                         char* out, std::size_t* written) {
+[[FILTERS_AVX2, gnu::always_inline]] inline std::size_t medium_avx2(const char* line,
+                                                                    std::size_t avail,
+                                                                    std::size_t key, char* out,
+                                                                    std::size_t* written) {
   alignas(32) char text[kMediumLine + 64];
   std::size_t n = 0;
   std::size_t limit = std::min(avail, kMediumLine + 1);

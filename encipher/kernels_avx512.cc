@@ -100,8 +100,10 @@ namespace {
   }
 }
 
-[[FILTERS_AVX512]] std::size_t short_line_avx512(const char* line, std::size_t size,
-                                                 std::size_t key, char* out) {
+[[FILTERS_AVX512, gnu::always_inline]] inline std::size_t short_line_avx512(const char* line,
+                                                                            std::size_t size,
+                                                                            std::size_t key,
+                                                                            char* out) {
   __mmask64 valid = _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(size));
   __m512i v = _mm512_maskz_loadu_epi8(valid, line);
   std::uint64_t zeros = _mm512_mask_cmpeq_epi8_mask(valid, v, _mm512_setzero_si512());
@@ -142,8 +144,10 @@ namespace {
 // Every byte of the window is classed at once, the kept bytes compressed
 // out of the upper-cased window, and one permute by the records' index
 // transposes them all.
-[[FILTERS_AVX512]] std::size_t window_avx512(const char* p, std::size_t* read, std::size_t* written,
-                                             char* out) {
+[[FILTERS_AVX512, gnu::always_inline]] inline std::size_t window_avx512(const char* p,
+                                                                        std::size_t* read,
+                                                                        std::size_t* written,
+                                                                        char* out) {
   __m512i v = _mm512_loadu_si512(p);
   Window w =
       classed(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n')),
@@ -184,8 +188,10 @@ constexpr std::size_t kNoText = ~std::size_t{0};
 
 // The line is found and cleaned 64 bytes at a time, its text then
 // transposed by transpose_short_avx512() unless the key keeps the order.
-[[FILTERS_AVX512]] std::size_t medium_avx512(const char* line, std::size_t avail, std::size_t key,
-                                             char* out, std::size_t* written) {
+[[FILTERS_AVX512, gnu::always_inline]] inline std::size_t medium_avx512(const char* line,
+                                                                        std::size_t avail,
+                                                                        std::size_t key, char* out,
+                                                                        std::size_t* written) {
   alignas(64) char text[kMediumLine + 64];
   std::size_t limit = std::min(avail, kMediumLine + 1);
   // The first two pieces are cleaned whatever the line's length, the

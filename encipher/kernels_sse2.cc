@@ -41,21 +41,26 @@ inline std::size_t clean_block_sse2(__m128i v, unsigned size, char* text, std::s
   return n;
 }
 
-// Lines of up to 16 bytes: cleaned in one register, packed by the byte
-// stores of clean_block_sse2(), and transposed byte by byte by the row of
-// the short grids, all 16 bytes whatever the length: a loop to the length
-// would end at a branch guessed wrong.
+// Lines of up to 16 bytes: cleaned in one register, packed by byte stores
+// where there are blanks to drop, and transposed byte by byte by the row
+// of the short grids, all 16 bytes whatever the length: a loop to the
+// length would end at a branch guessed wrong. Bytes past the text are
+// whatever the register held; the rows keep them past the answer.
 std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
-  unsigned keep = ~blanks_sse2(v) & ((1U << first_zero_sse2(v, size)) - 1);
-  alignas(16) char bytes[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), upper_sse2(v));
+  unsigned valid = (1U << first_zero_sse2(v, size)) - 1;
+  unsigned keep = ~blanks_sse2(v) & valid;
   alignas(16) char text[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(text), _mm_setzero_si128());
-  std::size_t n = 0;
-  for (unsigned i = 0; i < 16; ++i) {
-    text[n & 15] = bytes[i];
-    n += (keep >> i) & 1;
+  _mm_store_si128(reinterpret_cast<__m128i*>(text), upper_sse2(v));
+  std::size_t n = static_cast<std::size_t>(count_bits(keep));
+  if (keep != valid) {  // blanks to drop: the bytes moved up one by one
+    alignas(16) char bytes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), upper_sse2(v));
+    std::size_t at = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+      text[at & 15] = bytes[i];
+      at += (keep >> i) & 1;
+    }
   }
   const std::uint8_t* order = kShortGrids.source[n][grid_row(key, n)];
   for (unsigned p = 0; p < 16; ++p)

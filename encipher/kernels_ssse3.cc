@@ -43,8 +43,10 @@ namespace {
 
 namespace {
 
-[[FILTERS_SSSE3]] std::size_t short_line_ssse3(const char* line, std::size_t size, std::size_t key,
-                                               char* out) {
+[[FILTERS_SSSE3, gnu::always_inline]] inline std::size_t short_line_ssse3(const char* line,
+                                                                          std::size_t size,
+                                                                          std::size_t key,
+                                                                          char* out) {
   return short_ssse3(line, size, key, out);
 }
 
