@@ -54,6 +54,12 @@ using WindowPath = std::size_t (*)(const char* p, std::size_t* read, std::size_t
 // of a value below 2^31; p can be read 16 bytes on.
 using KeyReader = bool (*)(const char* p, std::size_t size, std::size_t* key);
 
+// c upper-cased if it is a-z, by arithmetic: the letters and other bytes
+// of running text follow no pattern, and a branch would be guessed wrong.
+inline char upper_byte(unsigned char c) {
+  return static_cast<char>(c - (static_cast<unsigned>(static_cast<unsigned>(c - 'a') < 26U) << 5));
+}
+
 struct EncipherKernels;
 // The records of the commonest shape, read straight from the input block
 // [p, end): a key line of up to 10 digits and a text line that ends in

@@ -22,17 +22,16 @@ std::size_t text_size(std::string_view line) {
                          : static_cast<std::size_t>(static_cast<const char*>(zero) - line.data());
 }
 
-// Every byte is written, upper-cased by arithmetic, and the place moves
-// on unless it was a blank: the blanks and letters of running text follow
-// no pattern, and a branch on either would be guessed wrong.
+// Every byte is written, upper-cased, and the place moves on unless it was
+// a blank: the blanks of running text follow no pattern, and a branch on
+// them would be guessed wrong.
 std::size_t clean(std::string_view line, char* text) {
   std::size_t size = text_size(line);
   const auto* p = reinterpret_cast<const unsigned char*>(line.data());
   std::size_t n = 0;
   for (std::size_t i = 0; i < size; ++i) {
-    unsigned c = p[i];
-    text[n] =
-        static_cast<char>(c - (static_cast<unsigned>(static_cast<unsigned>(c - 'a') < 26U) << 5));
+    unsigned char c = p[i];
+    text[n] = upper_byte(c);
     n += c != ' ';
   }
   return n;

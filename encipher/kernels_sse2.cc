@@ -87,25 +87,7 @@ const char* block_records_sse2(const EncipherKernels& kernels, const char* p, co
 }
 
 std::size_t clean_sse2(std::string_view line, char* text) {
-  const char* p = line.data();
-  std::size_t n = 0;
-  std::size_t i = 0;
-  bool stop = false;
-  for (; i + 16 <= line.size(); i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    n = clean_block_sse2(v, 16, text, n, &stop);
-    if (stop)
-      return n;
-  }
-  // The last few bytes one by one: copied to a block of their own, they
-  // would wait for the copy's stores.
-  for (; i < line.size() && p[i] != 0; ++i) {
-    auto c = static_cast<unsigned char>(p[i]);
-    text[n] =
-        static_cast<char>(c - (static_cast<unsigned>(static_cast<unsigned>(c - 'a') < 26U) << 5));
-    n += c != ' ';
-  }
-  return n;
+  return clean_blocks<clean_block_sse2>(line, text);
 }
 
 }  // namespace

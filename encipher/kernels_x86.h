@@ -339,8 +339,8 @@ template <bool one_byte_keys>
 // text there.
 using CleanBlock = std::size_t (*)(__m128i v, unsigned size, char* text, std::size_t n, bool* stop);
 
-// A line cleaned block by block, the last few bytes through a zero-padded
-// copy as one more block.
+// A line cleaned block by block, the last few bytes one by one: copied to
+// a block of their own, they would wait for the copy's stores.
 template <CleanBlock block>
 [[gnu::always_inline]] inline std::size_t clean_blocks(std::string_view line, char* text) {
   const char* p = line.data();
@@ -353,11 +353,10 @@ template <CleanBlock block>
     if (stop)
       return n;
   }
-  if (i < line.size()) {
-    alignas(16) char tail[16] = {};
-    std::memcpy(tail, p + i, line.size() - i);
-    __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
-    n = block(v, static_cast<unsigned>(line.size() - i), text, n, &stop);
+  for (; i < line.size() && p[i] != 0; ++i) {
+    auto c = static_cast<unsigned char>(p[i]);
+    text[n] = upper_byte(static_cast<unsigned char>(c));
+    n += c != ' ';
   }
   return n;
 }
