@@ -25,7 +25,7 @@ Input::Input(std::string_view data, std::size_t block)
       buffer_(owned_.get()),
       size_(block_ + 1) {}
 
-bool Input::refill() {
+bool Input::refill(bool until_cr) {
   char* buf = buffer_;
   while (!ended_) {
     std::size_t got = 0;
@@ -45,6 +45,8 @@ bool Input::refill() {
       end_ = buf + got;
       return true;
     }
+    if (until_cr && held_cr_)
+      break;
   }
   cur_ = end_ = buf;
   return false;
