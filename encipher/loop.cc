@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/big_buffer.h"
 #include "common/cpu.h"
 #include "common/digits.h"
 #include "common/filter.h"
@@ -20,41 +21,11 @@ namespace {
 // straight from it; longer ones are streamed.
 constexpr std::size_t kInBlock = 4000;
 
-// The cleaned text of a long line: one buffer, grown by realloc, which
-// moves large blocks by remapping pages rather than copying them. Only
-// the pages written count against memory, so a giant line costs about
-// its own size.
-class Text {
- public:
-  Text() = default;
-  Text(const Text&) = delete;
-  Text& operator=(const Text&) = delete;
-  ~Text() { std::free(data_); }
-
-  char* data() { return data_; }
-  // Room for `n` bytes; false if memory ran out (the buffer is kept).
-  bool reserve(std::size_t n) {
-    if (n <= capacity_)
-      return true;
-    std::size_t grown = std::max(n, capacity_ + capacity_ / 2);
-    void* p = std::realloc(data_, grown);
-    if (p == nullptr)
-      return false;
-    data_ = static_cast<char*>(p);
-    capacity_ = grown;
-    return true;
-  }
-
- private:
-  char* data_ = nullptr;
-  std::size_t capacity_ = 0;
-};
-
 // Takes the rest of the line and its line feed from `in`, cleaning it
 // block by block into `text`; *n is its length. A last line without its
 // line feed counts as if it had one: a CR at the very end is dropped.
 // False if the text does not fit in memory.
-bool stream_line(Input& in, Text* text, std::size_t* n) {
+bool stream_line(Input& in, BigBuffer* text, std::size_t* n) {
   *n = 0;
   bool ended = false;  // a zero byte ended the text
   char last = 0;
@@ -258,7 +229,7 @@ BlockRecords block_loop() { return block_records_portable; }
 }  // namespace
 
 std::string encipher_records(Input& in, Output& out) {
-  Text text;
+  BigBuffer text;  // the cleaned text of a long line, kept for the next
   std::size_t limit = short_line_limit();
   BlockRecords block_records = block_loop();
   while (!out.failed()) {
