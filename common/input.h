@@ -107,6 +107,7 @@ class Input {
   // nothing else. True if there are bytes.
   bool refill(bool until_cr = false);
   long read_some(char* to, std::size_t n);
+  void note_read(std::size_t got, std::size_t asked);
   std::size_t drop_cr(char* p, std::size_t n);
 
   int fd_ = -1;
@@ -121,7 +122,8 @@ class Input {
   const char* end_ = nullptr;
   bool held_cr_ = false;  // a CR ended the last block; its fate waits
   bool ended_ = false;
-  bool widened_ = false;  // the pipe, if it is one, has been widened
+  bool widened_ = false;  // the pipes, if they are, have been widened
+  int full_reads_ = 0;    // reads in a row that brought a pipe's fill
   char last_ = 0;         // the last byte read
   std::uint64_t blocks_ = 0;
   long long line_ = 1;
