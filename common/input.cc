@@ -80,7 +80,7 @@ long Input::read_some(char* to, std::size_t n) {
 // bigger pipes on both sides, so that the programs of the pipeline do not
 // take turns on 64 KiB. Asked only then, so that a short run pays nothing.
 void Input::note_read(std::size_t got, std::size_t asked) {
-  constexpr std::size_t kPipeDefault = 64 * 1024;
+  constexpr std::size_t kPipeDefault = std::size_t{64} * 1024;
   full_reads_ = got >= std::min(asked, kPipeDefault) ? full_reads_ + 1 : 0;
   if (full_reads_ < 2)
     return;

@@ -185,7 +185,7 @@ int Child::wait_exit(int seconds) {
       pid_ = -1;
       return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
     }
-    timespec tick{0, 10 * 1000 * 1000};
+    timespec tick{0, 10L * 1000 * 1000};
     nanosleep(&tick, nullptr);
   }
   return -1;
