@@ -22,6 +22,9 @@ printf '3\nhello world\n0\n' >"$work/encipher.one"
 printf '1000 200 10 5\n0 0 0 0\n' >"$work/payoff.one"
 printf '27 9\n0 0\n' >"$work/hailstone.one"
 
+# LeakSanitizer cannot run under ptrace; a sanitized build runs without it.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
 fail=0
 for program in encipher payoff hailstone; do
   for size in big one; do
