@@ -15,6 +15,8 @@ Usage: bench/run.py [--build DIR] [--runs N] [--scale S] [--giant MB]
   --check-memory    also run the programs on ten times the input and
                     report their peak memory there
   --start-up        only the start-up case
+  --smoke           a smoke run: tiny inputs, one run each, only to see
+                    that the benchmark works end to end
 """
 import argparse
 import hashlib
@@ -105,7 +107,14 @@ def main():
     parser.add_argument("--only", default=None)
     parser.add_argument("--check-memory", action="store_true")
     parser.add_argument("--start-up", action="store_true", help="only the start-up case")
+    parser.add_argument("--smoke", action="store_true",
+                        help="tiny inputs, one run: checks that the benchmark works")
     args = parser.parse_args()
+    if args.smoke:
+        args.scale, args.runs = 0.001, 1
+        print("SMOKE RUN: inputs of a few KB, one run each, on a machine busy with the\n"
+              "rest of the suite. It shows that the benchmark works end to end; its\n"
+              "figures mean nothing (use bench/run.py without --smoke for figures).\n")
     giant_mb = args.giant if args.giant is not None else max(1, int(100 * args.scale))
 
     data = os.path.join(args.build, "bench-data", str(args.scale))

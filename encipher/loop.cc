@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/big_buffer.h"
 #include "common/filter.h"
 #include "common/scan.h"
 #include "encipher/block_records.h"
@@ -12,41 +13,11 @@
 
 namespace {
 
-// The cleaned text of a long line: one buffer, grown by realloc, which
-// moves large blocks by remapping pages rather than copying them. Only
-// the pages written count against memory, so a giant line costs about
-// its own size.
-class Text {
- public:
-  Text() = default;
-  Text(const Text&) = delete;
-  Text& operator=(const Text&) = delete;
-  ~Text() { std::free(data_); }
-
-  char* data() { return data_; }
-  // Room for `n` bytes; false if memory ran out (the buffer is kept).
-  bool reserve(std::size_t n) {
-    if (n <= capacity_)
-      return true;
-    std::size_t grown = std::max(n, capacity_ + capacity_ / 2);
-    void* p = std::realloc(data_, grown);
-    if (p == nullptr)
-      return false;
-    data_ = static_cast<char*>(p);
-    capacity_ = grown;
-    return true;
-  }
-
- private:
-  char* data_ = nullptr;
-  std::size_t capacity_ = 0;
-};
-
 // Takes the rest of the line and its line feed from `in`, cleaning it
 // block by block into `text`; *n is its length. A last line without its
 // line feed counts as if it had one: a CR at the very end is dropped.
 // False if the text does not fit in memory.
-bool stream_line(const EncipherKernels& kernels, Input& in, Text* text, std::size_t* n) {
+bool stream_line(const EncipherKernels& kernels, Input& in, BigBuffer* text, std::size_t* n) {
   *n = 0;
   bool ended = false;  // a zero byte ended the text
   char last = 0;
@@ -94,7 +65,7 @@ void write_long(Output& out, const char* text, std::size_t n, std::size_t k) {
 }  // namespace
 
 std::string encipher_records_with(Input& in, Output& out, const EncipherKernels& kernels) {
-  Text text;
+  BigBuffer text;  // the cleaned text of a long line, kept for the next
   while (!out.failed()) {
     {
       long long lines = 0;
