@@ -53,12 +53,10 @@ std::size_t short_line(const char* line, std::size_t size, std::size_t key, char
   alignas(16) char text[16];
   _mm_store_si128(reinterpret_cast<__m128i*>(text), upper_sse2(v));
   std::size_t n = static_cast<std::size_t>(count_bits(keep));
-  if (keep != valid) {  // blanks to drop: the bytes moved up one by one
-    alignas(16) char bytes[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), upper_sse2(v));
+  if (keep != valid) {  // blanks to drop: each byte moved up over them
     std::size_t at = 0;
     for (unsigned i = 0; i < 16; ++i) {
-      text[at & 15] = bytes[i];
+      text[at] = text[i];
       at += (keep >> i) & 1;
     }
   }
