@@ -16,13 +16,15 @@ baseline, "of floor" the program's speed as a fraction of the floor's
 
 Usage: bench/run.py [--build DIR] [--runs N] [--scale S] [--giant MB]
                     [--only PROGRAM] [--check-memory] [--start-up]
-                    [--stdin-pipe]
+                    [--stdin-pipe] [--smoke]
   --scale S         record counts times S (0.001 for a smoke run)
   --giant MB        size of the giant encipher line (default 100 x S)
   --check-memory    also run the programs on ten times the input and
                     report their peak memory there
   --start-up        only the start-up case
   --stdin-pipe      feed the input through a pipe instead of a file
+  --smoke           a smoke run: tiny inputs, one run each, only to see
+                    that the benchmark works end to end
 """
 import argparse
 import hashlib
@@ -130,9 +132,16 @@ def main():
     parser.add_argument("--start-up", action="store_true", help="only the start-up case")
     parser.add_argument("--stdin-pipe", action="store_true",
                         help="feed the input through a pipe")
+    parser.add_argument("--smoke", action="store_true",
+                        help="tiny inputs, one run: checks that the benchmark works")
     args = parser.parse_args()
     global STDIN_PIPE
     STDIN_PIPE = args.stdin_pipe
+    if args.smoke:
+        args.scale, args.runs = 0.001, 1
+        print("SMOKE RUN: inputs of a few KB, one run each, on a machine busy with the\n"
+              "rest of the suite. It shows that the benchmark works end to end; its\n"
+              "figures mean nothing (use bench/run.py without --smoke for figures).\n")
     giant_mb = args.giant if args.giant is not None else max(1, int(100 * args.scale))
 
     data = os.path.join(args.build, "bench-data", str(args.scale))

@@ -8,6 +8,25 @@
 #ifndef COMMON_CPU_H_
 #define COMMON_CPU_H_
 
+#include <span>
+
+// The instruction sets that the vector paths are written for, each a
+// superset of the one before; every component keeps one table of kernels
+// for each set it has code for, and takes the best table at or below the
+// set picked here.
+enum class KernelSet { kPortable, kSse2, kSsse3, kAvx2, kAvx512 };
+
+// "portable", "sse2", "ssse3", "avx2", "avx512": as tests and fuzzers
+// name them.
+const char* kernel_set_name(KernelSet set);
+
+// The sets this CPU runs, the best first and the portable set last. Asked
+// of the CPU once; nothing else in the programs asks it anything.
+std::span<const KernelSet> runnable_kernel_sets();
+
+// The best of them, the set that the programs run.
+inline KernelSet best_kernel_set() { return runnable_kernel_sets().front(); }
+
 // glibc's header is C that g++ accepts but clang++ does not (_Bool), so
 // clang builds (the fuzzers) take the compiler's own probe.
 #if defined(__x86_64__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
@@ -17,6 +36,7 @@
 #define FILTERS_CPU_FEATURE(glibc_name, gcc_name) __builtin_cpu_supports(gcc_name)
 #endif
 
+// The checks below are for common/cpu.cc alone.
 #if defined(__x86_64__)
 // SSSE3 byte shuffles and POPCNT.
 inline bool cpu_has_ssse3() {

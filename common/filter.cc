@@ -30,7 +30,7 @@ std::string bad_field(const Input& in, Scan status, std::string_view field,
   return bad_record(in.line(), what);
 }
 
-int run_filter(const char* program, RecordLoop loop, Input& in, Output& out, Output& err) {
+int run_filter(const char* program, const RecordLoop& loop, Input& in, Output& out, Output& err) {
   std::string bad;
   try {
     bad = loop(in, out);
@@ -56,8 +56,8 @@ int run_filter(const char* program, RecordLoop loop, Input& in, Output& out, Out
   return 1;
 }
 
-int run_in_memory(const char* program, RecordLoop loop, std::string_view input, std::size_t block,
-                  std::string* out, std::string* err) {
+int run_in_memory(const char* program, const RecordLoop& loop, std::string_view input,
+                  std::size_t block, std::string* out, std::string* err) {
   Input in(input, block);
   Output answers(out, block);
   Output diagnostics(err, block);
@@ -75,7 +75,7 @@ char error_block[4096];
 
 }  // namespace
 
-int filter_main(const char* program, RecordLoop loop) {
+int filter_main(const char* program, const RecordLoop& loop) {
   Output out(STDOUT_FILENO, output_block);
   Output err(STDERR_FILENO, error_block);
   Input in(STDIN_FILENO, &out, input_block);

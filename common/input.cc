@@ -25,7 +25,7 @@ Input::Input(std::string_view data, std::size_t block)
       buffer_(owned_.get()),
       size_(block_ + 1) {}
 
-bool Input::refill() {
+bool Input::refill(bool until_cr) {
   char* buf = buffer_;
   while (!ended_) {
     std::size_t got = 0;
@@ -45,6 +45,8 @@ bool Input::refill() {
       end_ = buf + got;
       return true;
     }
+    if (until_cr && held_cr_)
+      break;
   }
   cur_ = end_ = buf;
   return false;
@@ -61,12 +63,8 @@ long Input::read_some(char* to, std::size_t n) {
     pending_->flush();
   for (;;) {
     ssize_t r = ::read(fd_, to, n);
-    if (r > 0 && static_cast<std::size_t>(r) == n && !widened_) {
-      // A full block: the input is big, and worth a bigger pipe. Asked
-      // only now, so that a short run pays nothing for it.
-      widen_pipe(fd_);
-      widened_ = true;
-    }
+    if (r > 0 && !widened_)
+      note_read(static_cast<std::size_t>(r), n);
     if (r >= 0)
       return r;
     if (errno != EINTR) {
@@ -74,6 +72,22 @@ long Input::read_some(char* to, std::size_t n) {
       return -1;
     }
   }
+}
+
+// A pipe hands a reader at most what it holds, 64 KiB by default, however
+// much is asked for; a file hands all. A read that brought that much, twice
+// in a row, shows a big stream behind a writer that keeps ahead: worth
+// bigger pipes on both sides, so that the programs of the pipeline do not
+// take turns on 64 KiB. Asked only then, so that a short run pays nothing.
+void Input::note_read(std::size_t got, std::size_t asked) {
+  constexpr std::size_t kPipeDefault = std::size_t{64} * 1024;
+  full_reads_ = got >= std::min(asked, kPipeDefault) ? full_reads_ + 1 : 0;
+  if (full_reads_ < 2)
+    return;
+  widen_pipe(fd_);
+  if (pending_ != nullptr)
+    pending_->widen();
+  widened_ = true;
 }
 
 // Drops every CR that stands before an LF in p[0, n) and returns the new

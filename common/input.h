@@ -38,12 +38,14 @@ class Input {
   // next byte is white space either way, and peek() says '\r' without
   // waiting for more input. So a number that ends there is answered at
   // once, not when the next byte arrives.
+  // The same holds for a read that brought nothing but such a CR: peek()
+  // does not read again to learn its fate.
   int peek() {
     if (cur_ == end_) {
-      if (held_cr_)
-        return '\r';
-      if (!refill())
-        return kEnd;
+      if (!held_cr_)
+        refill(/*until_cr=*/true);
+      if (cur_ == end_)
+        return held_cr_ ? '\r' : kEnd;
     }
     return static_cast<unsigned char>(*cur_);
   }
@@ -100,8 +102,12 @@ class Input {
   const std::string& error() const { return error_; }
 
  private:
-  bool refill();
+  // Reads until there are bytes to hand out or the input ends; with
+  // `until_cr`, also stops after a read that held back a CR and brought
+  // nothing else. True if there are bytes.
+  bool refill(bool until_cr = false);
   long read_some(char* to, std::size_t n);
+  void note_read(std::size_t got, std::size_t asked);
   std::size_t drop_cr(char* p, std::size_t n);
 
   int fd_ = -1;
@@ -116,7 +122,8 @@ class Input {
   const char* end_ = nullptr;
   bool held_cr_ = false;  // a CR ended the last block; its fate waits
   bool ended_ = false;
-  bool widened_ = false;  // the pipe, if it is one, has been widened
+  bool widened_ = false;  // the pipes, if they are, have been widened
+  int full_reads_ = 0;    // reads in a row that brought a pipe's fill
   char last_ = 0;         // the last byte read
   std::uint64_t blocks_ = 0;
   long long line_ = 1;

@@ -6,12 +6,21 @@
 
 namespace {
 
-// Everything the input hands out, byte by byte.
-std::string drain(std::string_view data, std::size_t block) {
+// Everything the input hands out, byte by byte; with `peek_first`, each
+// byte looked at before it is taken, as the scanners do. A CR whose fate
+// is not yet known peeks as '\r' and may then be taken as an LF.
+std::string drain(std::string_view data, std::size_t block, bool peek_first = false) {
   Input in(data, block);
   std::string got;
-  for (int c = in.get(); c != Input::kEnd; c = in.get())
+  for (;;) {
+    int seen = peek_first ? in.peek() : 0;
+    int c = in.get();
+    if (c == Input::kEnd)
+      break;
+    if (peek_first && seen != c && !(seen == '\r' && c == '\n'))
+      ADD_FAILURE() << "peeked " << seen << ", got " << c;
     got.push_back(static_cast<char>(c));
+  }
   return got;
 }
 
@@ -29,7 +38,8 @@ TEST(InputTest, DropsOnlyTheCarriageReturnBeforeALineFeed) {
   // Every block size, so that each CR falls on a block boundary somewhere.
   for (const Case& c : cases)
     for (std::size_t block = 1; block <= c.in.size() + 1; ++block)
-      EXPECT_EQ(drain(c.in, block), c.want) << "block " << block;
+      for (bool peek_first : {false, true})
+        EXPECT_EQ(drain(c.in, block, peek_first), c.want) << "block " << block;
 }
 
 TEST(InputTest, CountsLinesAndSkipsSpace) {

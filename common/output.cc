@@ -22,16 +22,20 @@ Output::Output(std::string* sink, std::size_t buffer)
       size_(buffer < 1 ? 1 : buffer) {}
 
 bool Output::flush() {
-  if (2 * used_ >= size_ && !widened_ && fd_ >= 0) {
-    // A buffer half full or more: the output is big, and worth a bigger
-    // pipe. Asked only now, so that a short run pays nothing for it.
-    widen_pipe(fd_);
-    widened_ = true;
-  }
+  // A buffer half full or more: the output is big, and worth a bigger
+  // pipe. Asked only now, so that a short run pays nothing for it.
+  if (2 * used_ >= size_)
+    widen();
   if (used_ > 0 && !failed_)
     send(buffer_, used_);
   used_ = 0;
   return !failed_;
+}
+
+void Output::widen() {
+  if (!widened_ && fd_ >= 0)
+    widen_pipe(fd_);
+  widened_ = true;
 }
 
 void Output::write_slow(std::string_view s) {

@@ -53,6 +53,10 @@ class Output {
   // first failure the output is dropped and failed() stays true.
   bool flush();
 
+  // Asks, once, for a bigger pipe on the descriptor (see widen_pipe()):
+  // called when the stream has proved big.
+  void widen();
+
   bool failed() const { return failed_; }
   const std::string& error() const { return error_; }
 

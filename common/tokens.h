@@ -6,8 +6,25 @@
 #ifndef COMMON_TOKENS_H_
 #define COMMON_TOKENS_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+
+#include "common/cpu.h"
+
+class Tokens;
+
+// The ways of indexing a stretch, one table for each instruction set that
+// has one (see Tokens::index()).
+struct TokenKernels {
+  KernelSet set;
+  void (*index)(Tokens& tokens, const char* p, std::size_t n);
+};
+
+// The table of `set`, or of the best set below it that has one.
+const TokenKernels& token_kernels(KernelSet set);
+// The table of the best set this CPU runs, picked once.
+const TokenKernels& token_kernels();
 
 class Tokens {
  public:
@@ -16,12 +33,12 @@ class Tokens {
   // Indexes the words that lie wholly within [p, p + n), n a multiple of
   // 64 and at most kStretch, taking p as the start of a word if it is not
   // white space. A word that runs up to p + n may go on beyond it and is
-  // left out.
-  void index(const char* p, std::size_t n);
-  // The ways of indexing, kept callable for the tests: index() takes the
-  // AVX-512 one where the CPU has it.
-  void index_portable(const char* p, std::size_t n);
-  void index_avx512(const char* p, std::size_t n);
+  // left out. By the kernels of this CPU.
+  void index(const char* p, std::size_t n) { token_kernels().index(*this, p, n); }
+  // The ways of indexing, each in a file of its own; tokens.cc lists them.
+  static void index_portable(Tokens& tokens, const char* p, std::size_t n);
+  static void index_sse2(Tokens& tokens, const char* p, std::size_t n);
+  static void index_avx512(Tokens& tokens, const char* p, std::size_t n);
 
   std::size_t count() const { return count_; }
   // The offsets, from p, of the first byte of word i and of the byte after it.
@@ -34,15 +51,18 @@ class Tokens {
   long long line_feeds(std::uint32_t offset) const;
 
   // The masks of one 64-byte block (bit i for byte i): white space, and
-  // line feeds; by SSE2 on x86-64. Both ways are kept callable for the
-  // tests.
-  static void masks(const char* p, std::uint64_t* space, std::uint64_t* newline);
-  // The line feeds alone, for readers of lines.
-  static std::uint64_t line_feed_mask(const char* p);
+  // line feeds.
   static void masks_portable(const char* p, std::uint64_t* space, std::uint64_t* newline);
   static void masks_sse2(const char* p, std::uint64_t* space, std::uint64_t* newline);
+  // The line feeds alone, for readers of lines.
+  static std::uint64_t line_feed_mask_portable(const char* p);
+  static std::uint64_t line_feed_mask_sse2(const char* p);
 
  private:
+  // The index of n bytes from p, from the masks of each block of 64.
+  template <void (*masks)(const char*, std::uint64_t*, std::uint64_t*)>
+  void index_by_masks(const char* p, std::size_t n);
+
   // A block of 64 bytes holds at most 32 starts and 32 ends; the AVX-512
   // way writes 32 entries for every block, whatever it found.
   std::uint32_t start_[kStretch / 2 + 32];
@@ -51,5 +71,40 @@ class Tokens {
   long long lines_before_[kStretch / 64 + 1];  // line feeds before each block
   std::size_t count_ = 0;
 };
+
+// The bits set in x. std::popcount compiles to a library call on x86-64
+// without POPCNT.
+inline int count_bits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555;
+  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<int>((x * 0x0101010101010101) >> 56);
+}
+
+template <void (*masks)(const char*, std::uint64_t*, std::uint64_t*)>
+void Tokens::index_by_masks(const char* p, std::size_t n) {
+  count_ = 0;
+  lines_before_[0] = 0;
+  newline_[n / 64] = 0;  // for line_feeds(n)
+  std::size_t ends = 0;
+  std::uint64_t before = 1;  // was the byte before this block white space?
+  for (std::size_t block = 0; block < n / 64; ++block) {
+    std::uint64_t space = 0;
+    masks(p + 64 * block, &space, &newline_[block]);
+    lines_before_[block + 1] = lines_before_[block] + count_bits(newline_[block]);
+    // A word starts at a byte that is not white space after one that is,
+    // and ends at white space after a byte that is not.
+    std::uint64_t prior = space << 1 | before;
+    std::uint64_t starts = ~space & prior;
+    std::uint64_t stops = space & ~prior;
+    before = space >> 63;
+    auto base = static_cast<std::uint32_t>(64 * block);
+    for (; starts != 0; starts &= starts - 1)
+      start_[count_++] = base + static_cast<std::uint32_t>(std::countr_zero(starts));
+    for (; stops != 0; stops &= stops - 1)
+      end_[ends++] = base + static_cast<std::uint32_t>(std::countr_zero(stops));
+  }
+  count_ = ends;  // a last word without its end may go on
+}
 
 #endif  // COMMON_TOKENS_H_

@@ -11,6 +11,7 @@
 
 #include "common/cpu.h"
 #include "common/input.h"
+#include "common/kernel_sets_test.h"
 
 namespace {
 
@@ -32,7 +33,13 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> words_of(const std::string&
   return words;
 }
 
-TEST(TokensTest, FindsEveryWordAndLineFeed) {
+// Each test runs for every kernel set this CPU runs, named by the set.
+class TokensTest : public testing::TestWithParam<KernelSet> {};
+
+INSTANTIATE_TEST_SUITE_P(TokensTest, TokensTest, EVERY_KERNEL_SET);
+
+TEST_P(TokensTest, FindsEveryWordAndLineFeed) {
+  const TokenKernels& kernels = token_kernels(GetParam());
   std::mt19937 rng(8);
   const std::string alphabet = "ab1 \t\n\v\f\r.";
   auto tokens = std::make_unique<Tokens>();
@@ -48,27 +55,17 @@ TEST(TokensTest, FindsEveryWordAndLineFeed) {
     }
     auto want = words_of(s, n);
     auto offset = static_cast<std::uint32_t>(rng() % (n + 1));
-    for (bool vector : {false, true}) {
-      if (!vector) {
-        tokens->index_portable(s.data(), n);
-      } else {
-#if defined(__x86_64__)
-        if (!cpu_has_avx512_vbmi2())
-          continue;
-#endif
-        tokens->index_avx512(s.data(), n);
-      }
-      ASSERT_EQ(tokens->count(), want.size()) << vector;
-      for (std::size_t w = 0; w < want.size(); ++w) {
-        ASSERT_EQ(tokens->start(w), want[w].first) << vector;
-        ASSERT_EQ(tokens->end(w), want[w].second) << vector;
-      }
-      EXPECT_EQ(tokens->line_feeds(offset), std::count(s.begin(), s.begin() + offset, '\n'));
+    kernels.index(*tokens, s.data(), n);
+    ASSERT_EQ(tokens->count(), want.size());
+    for (std::size_t w = 0; w < want.size(); ++w) {
+      ASSERT_EQ(tokens->start(w), want[w].first);
+      ASSERT_EQ(tokens->end(w), want[w].second);
     }
+    EXPECT_EQ(tokens->line_feeds(offset), std::count(s.begin(), s.begin() + offset, '\n'));
   }
 }
 
-TEST(TokensTest, BothMaskPathsAgree) {
+TEST(TokensMasksTest, EveryWayAgreesWithThePortableOne) {
   std::mt19937 rng(9);
   std::string s(64, ' ');
   for (int i = 0; i < 20000; ++i) {
@@ -77,9 +74,13 @@ TEST(TokensTest, BothMaskPathsAgree) {
     std::uint64_t space[2];
     std::uint64_t newline[2];
     Tokens::masks_portable(s.data(), &space[0], &newline[0]);
+    ASSERT_EQ(Tokens::line_feed_mask_portable(s.data()), newline[0]);
+#if defined(__x86_64__)
     Tokens::masks_sse2(s.data(), &space[1], &newline[1]);
     ASSERT_EQ(space[0], space[1]);
     ASSERT_EQ(newline[0], newline[1]);
+    ASSERT_EQ(Tokens::line_feed_mask_sse2(s.data()), newline[0]);
+#endif
   }
 }
 

@@ -7,7 +7,10 @@
 
 #include "common/input.h"
 #include "common/output.h"
+#include "encipher/kernels.h"
 
+// With the kernels of this CPU, or of the set given.
 std::string encipher_records(Input& in, Output& out);
+std::string encipher_records_with(Input& in, Output& out, const EncipherKernels& kernels);
 
 #endif  // ENCIPHER_LOOP_H_

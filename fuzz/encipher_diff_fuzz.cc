@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input += '\n';
   }
   input += "0\n";
-  check_same(encipher_records, baseline_encipher, input);
+  check_same("encipher", baseline_encipher, input);
   return 0;
 }

@@ -3,6 +3,10 @@
 #include <cstdlib>
 
 #include "bench/baseline.h"
+#include "common/cpu.h"
+#include "encipher/loop.h"
+#include "hailstone/loop.h"
+#include "payoff/loop.h"
 
 void check_ending(const char* program, int status, const std::string& err) {
   if (status == 0 && err.empty())
@@ -15,15 +19,36 @@ void check_ending(const char* program, int status, const std::string& err) {
   std::abort();
 }
 
-void check_same(RecordLoop loop, int (*baseline)(std::FILE*, std::FILE*),
+std::vector<RecordLoop> every_set(std::string_view program) {
+  std::vector<RecordLoop> loops;
+  for (KernelSet set : runnable_kernel_sets()) {
+    if (program == "encipher") {
+      const EncipherKernels& kernels = encipher_kernels(set);
+      loops.emplace_back(
+          [&kernels](Input& in, Output& out) { return encipher_records_with(in, out, kernels); });
+    } else if (program == "payoff") {
+      const PayoffKernels& kernels = payoff_kernels(set);
+      loops.emplace_back(
+          [&kernels](Input& in, Output& out) { return payoff_records_with(in, out, kernels); });
+    } else {
+      loops.emplace_back(hailstone_records);
+      break;
+    }
+  }
+  return loops;
+}
+
+void check_same(std::string_view program, int (*baseline)(std::FILE*, std::FILE*),
                 const std::string& input) {
   int status = -1;
   std::string want = baseline_output(baseline, input, &status);
-  std::string out;
-  std::string err;
-  int fast_status = run_in_memory("fuzz", loop, input, 1 + input.size() % 4096, &out, &err);
-  if (status != 0 || fast_status != 0 || out != want) {
-    std::fprintf(stderr, "differs: baseline status %d, program status %d\n", status, fast_status);
-    std::abort();
+  for (const RecordLoop& loop : every_set(program)) {
+    std::string out;
+    std::string err;
+    int fast_status = run_in_memory("fuzz", loop, input, 1 + input.size() % 4096, &out, &err);
+    if (status != 0 || fast_status != 0 || out != want) {
+      std::fprintf(stderr, "differs: baseline status %d, program status %d\n", status, fast_status);
+      std::abort();
+    }
   }
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/filter.h"
 
@@ -15,8 +16,15 @@
 // exactly one diagnostic line "program: ..." and status 1.
 void check_ending(const char* program, int status, const std::string& err);
 
-// Aborts unless `loop` and `baseline` give the same output for `input`.
-void check_same(RecordLoop loop, int (*baseline)(std::FILE*, std::FILE*), const std::string& input);
+// The record loop of `program` ("encipher", "payoff", "hailstone") once
+// for each kernel set that this CPU runs, the best first; one loop for a
+// program without kernel sets.
+std::vector<RecordLoop> every_set(std::string_view program);
+
+// Aborts unless every loop of `program` and `baseline` give the same
+// output for `input`.
+void check_same(std::string_view program, int (*baseline)(std::FILE*, std::FILE*),
+                const std::string& input);
 
 // Takes bytes from the fuzzer's input, with zeros once it runs out.
 class Bytes {

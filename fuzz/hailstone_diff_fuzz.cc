@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input += std::to_string(x) + (bytes.byte() & 1 ? "\n" : " ") + std::to_string(y) + "\n";
   }
   input += "0 0\n";
-  check_same(hailstone_records, baseline_hailstone, input);
+  check_same("hailstone", baseline_hailstone, input);
   return 0;
 }

@@ -58,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       input += f + kSpaces[bytes.byte() % 4];
   }
   input += "0 0 0 0\n";
-  check_same(payoff_records, baseline_payoff, input);
+  check_same("payoff", baseline_payoff, input);
   return 0;
 }

@@ -106,7 +106,7 @@ bool answer_plain(Output& out, const PlainPair& pair, std::size_t r) {
 
 }  // namespace
 
-std::string payoff_records(Input& in, Output& out) {
+std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& kernels) {
   // Records in the buffer are read many at a time: the words of a stretch
   // are found first, then each record is read from its four words, all
   // at once, two records at a time where both are plain. A record that is not four words of the
@@ -120,7 +120,7 @@ std::string payoff_records(Input& in, Output& out) {
     if (avail >= 128) {
       if (!words)
         words = std::make_unique<Tokens>();
-      words->index(p, std::min(Tokens::kStretch, (avail - 64) & ~std::size_t{63}));
+      kernels.tokens.index(*words, p, std::min(Tokens::kStretch, (avail - 64) & ~std::size_t{63}));
       std::uint32_t at = 0;    // where `in` stands, from p
       std::uint32_t done = 0;  // where the records read so far end
       auto move = [&](std::uint32_t to) {
@@ -134,7 +134,7 @@ std::string payoff_records(Input& in, Output& out) {
         // are, the try would only add to every record's cost.
         if (plain_run && i + 8 <= words->count()) {
           PlainPair pair;
-          read_pair(p, words->starts() + i, words->ends() + i, &pair);
+          kernels.read_pair(p, words->starts() + i, words->ends() + i, &pair);
           plain_run = (pair.plain & 1) != 0;
           if (plain_run) {
             std::size_t both = pair.plain >> 1;
@@ -218,4 +218,8 @@ std::string payoff_records(Input& in, Output& out) {
       return why;
   }
   return "";
+}
+
+std::string payoff_records(Input& in, Output& out) {
+  return payoff_records_with(in, out, payoff_kernels());
 }

@@ -7,7 +7,10 @@
 
 #include "common/input.h"
 #include "common/output.h"
+#include "payoff/pairs.h"
 
+// With the kernels of this CPU, or of the set given.
 std::string payoff_records(Input& in, Output& out);
+std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& kernels);
 
 #endif  // PAYOFF_LOOP_H_

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "common/cpu.h"
+#include "common/tokens.h"
+
 struct PlainPair {
   // Amount, payment and term, then the rate's digits; for two records.
   std::uint64_t value[8];
@@ -15,13 +18,25 @@ struct PlainPair {
 };
 
 // Reads the eight words at p + starts[i] .. p + ends[i]; each word may be
-// read 8 bytes from its start. read_pair() takes the fastest path the CPU
-// has; the paths are callable, for the tests.
-void read_pair(const char* p, const std::uint32_t* starts, const std::uint32_t* ends,
-               PlainPair* pair);
+// read 8 bytes from its start. One way for each instruction set that has
+// one, each in a file of its own.
+using PairReader = void (*)(const char* p, const std::uint32_t* starts, const std::uint32_t* ends,
+                            PlainPair* pair);
 void read_pair_portable(const char* p, const std::uint32_t* starts, const std::uint32_t* ends,
                         PlainPair* pair);
 void read_pair_avx512(const char* p, const std::uint32_t* starts, const std::uint32_t* ends,
                       PlainPair* pair);
+
+// The kernels of payoff's record loop: the word index and the pair reader.
+struct PayoffKernels {
+  KernelSet set;
+  const TokenKernels& tokens;
+  PairReader read_pair;
+};
+
+// The table of `set`, or of the best set below it that has one.
+const PayoffKernels& payoff_kernels(KernelSet set);
+// The table of the best set this CPU runs, picked once.
+const PayoffKernels& payoff_kernels();
 
 #endif  // PAYOFF_PAIRS_H_

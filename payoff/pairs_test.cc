@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/cpu.h"
+#include "common/kernel_sets_test.h"
 
 namespace {
 
@@ -27,15 +28,18 @@ struct Layout {
   }
 };
 
-bool avx512() {
-#if defined(__x86_64__)
-  return cpu_has_avx512_vbmi2();
-#else
-  return false;
-#endif
-}
+// Each test runs for every kernel set this CPU runs, named by the set;
+// each set's reader is held to the same cases and to the portable one.
+class PairsTest : public testing::TestWithParam<KernelSet> {
+ protected:
+  static void read(const Layout& l, PlainPair* pair) {
+    payoff_kernels(GetParam()).read_pair(l.text.data(), l.starts.data(), l.ends.data(), pair);
+  }
+};
 
-TEST(PairsTest, ReadsRecordsOfTheCommonForm) {
+INSTANTIATE_TEST_SUITE_P(PayoffTest, PairsTest, EVERY_KERNEL_SET);
+
+TEST_P(PairsTest, ReadsRecordsOfTheCommonForm) {
   struct Case {
     std::vector<std::string> words;
     unsigned plain;
@@ -54,9 +58,8 @@ TEST(PairsTest, ReadsRecordsOfTheCommonForm) {
   };
   for (const Case& c : cases) {
     Layout l(c.words);
-    PlainPair pairs[2];
-    read_pair_portable(l.text.data(), l.starts.data(), l.ends.data(), &pairs[0]);
-    read_pair_avx512(l.text.data(), l.starts.data(), l.ends.data(), &pairs[1]);
+    PlainPair pairs[1];
+    read(l, &pairs[0]);
     for (const PlainPair& pair : pairs) {
       EXPECT_EQ(pair.plain, c.plain) << c.words[0];
       for (int i = 0; i < 8; ++i)
@@ -67,7 +70,7 @@ TEST(PairsTest, ReadsRecordsOfTheCommonForm) {
   }
 }
 
-TEST(PairsTest, RefusesOtherForms) {
+TEST_P(PairsTest, RefusesOtherForms) {
   const std::vector<std::string> plain = {"1", "2", "3", "4.5", "1", "2", "3", "4.5"};
   // Each word is put in turn in the place of a field of either record.
   const std::vector<std::string> integers = {"123456789", "-1",  "+1", "1.5",
@@ -94,20 +97,14 @@ TEST(PairsTest, RefusesOtherForms) {
         words[4 * r + field] = word;
         Layout l(words);
         PlainPair pair{};
-        read_pair_portable(l.text.data(), l.starts.data(), l.ends.data(), &pair);
+        read(l, &pair);
         EXPECT_EQ(pair.plain, 3U & ~(1U << r)) << word;
-        if (avx512()) {
-          read_pair_avx512(l.text.data(), l.starts.data(), l.ends.data(), &pair);
-          EXPECT_EQ(pair.plain, 3U & ~(1U << r)) << word;
-        }
       }
     }
   }
 }
 
-TEST(PairsTest, BothPathsAgreeOnRandomWords) {
-  if (!avx512())
-    GTEST_SKIP() << "no AVX-512 on this CPU";
+TEST_P(PairsTest, AgreesWithThePortableSetOnRandomWords) {
   std::mt19937 rng(12);
   const std::string alphabet = "0123456789012345678901234567890123456789..-+eEx\x01\xff/:";
   for (int i = 0; i < 200000; ++i) {
@@ -123,7 +120,7 @@ TEST(PairsTest, BothPathsAgreeOnRandomWords) {
     PlainPair want{};
     PlainPair got{};
     read_pair_portable(l.text.data(), l.starts.data(), l.ends.data(), &want);
-    read_pair_avx512(l.text.data(), l.starts.data(), l.ends.data(), &got);
+    read(l, &got);
     ASSERT_EQ(got.plain, want.plain) << l.text;
     for (unsigned r = 0; r < 2; ++r) {
       if ((want.plain >> r & 1) == 0)

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/fast_scan.h"
+
 std::int64_t to_int64(double v) {
   // NaN fails both comparisons. Within the range the cast is defined.
   constexpr double kTwoTo63 = 9223372036854775808.0;
@@ -17,7 +19,5 @@ bool paid_off_by_pow(std::int64_t difference, std::int64_t months, double factor
 }
 
 double PlainRate::value() const {
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  return static_cast<double>(digits) / kPowersOfTen[decimals];
+  return static_cast<double>(digits) / fast_scan::kPowersOfTen[decimals];
 }

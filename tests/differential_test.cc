@@ -8,6 +8,7 @@
 
 #include "bench/baseline.h"
 #include "common/filter.h"
+#include "common/kernel_sets_test.h"
 #include "encipher/loop.h"
 #include "hailstone/hailstone.h"
 #include "hailstone/loop.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-void expect_same(int (*baseline)(std::FILE*, std::FILE*), RecordLoop loop,
+void expect_same(int (*baseline)(std::FILE*, std::FILE*), const RecordLoop& loop,
                  const std::string& input) {
   int baseline_status = -1;
   std::string want = baseline_output(baseline, input, &baseline_status);
@@ -29,6 +30,22 @@ void expect_same(int (*baseline)(std::FILE*, std::FILE*), RecordLoop loop,
   }
 }
 
+// The record loops of encipher and payoff run with the kernels of each
+// set that this CPU runs, the set's name ending the test's name.
+class SetTest : public testing::TestWithParam<KernelSet> {
+ protected:
+  static RecordLoop encipher_loop() {
+    const EncipherKernels& kernels = encipher_kernels(GetParam());
+    return [&kernels](Input& in, Output& out) { return encipher_records_with(in, out, kernels); };
+  }
+  static RecordLoop payoff_loop() {
+    const PayoffKernels& kernels = payoff_kernels(GetParam());
+    return [&kernels](Input& in, Output& out) { return payoff_records_with(in, out, kernels); };
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(DifferentialTest, SetTest, EVERY_KERNEL_SET);
+
 std::string pick(std::mt19937& rng, std::initializer_list<const char*> choices) {
   return *(choices.begin() + rng() % choices.size());
 }
@@ -41,7 +58,7 @@ std::string spaces(std::mt19937& rng) {
 // around the vector widths, keys of every digit count up to 10 and with
 // leading zeros up to 12 (the longest take the general path), blank lines
 // and zero bytes now and then.
-TEST(DifferentialTest, EncipherShortRecords) {
+TEST_P(SetTest, EncipherShortRecords) {
   std::mt19937 rng(2);
   const std::string alphabet = "abcdefghijklmnopqrstuvwxyz   ABC019.,!\t\x80\xff";
   std::string input;
@@ -66,10 +83,10 @@ TEST(DifferentialTest, EncipherShortRecords) {
     input += '\n';
   }
   input += "0\n";
-  expect_same(baseline_encipher, encipher_records, input);
+  expect_same(baseline_encipher, encipher_loop(), input);
 }
 
-TEST(DifferentialTest, Encipher) {
+TEST_P(SetTest, Encipher) {
   std::mt19937 rng(1);
   const std::string alphabet =
       "abcdefghijklmnopqrstuvwxyz    ABCXYZ0123456789.,;!?-\t\x01\x7f\x80\xe9\xff";
@@ -89,10 +106,10 @@ TEST(DifferentialTest, Encipher) {
     input += '\n';
   }
   input += pick(rng, {"0\n", "-0", "00\n1\nnot read\n"});
-  expect_same(baseline_encipher, encipher_records, input);
+  expect_same(baseline_encipher, encipher_loop(), input);
 }
 
-TEST(DifferentialTest, Payoff) {
+TEST_P(SetTest, Payoff) {
   std::mt19937 rng(2);
   auto integer = [&rng]() -> std::string {
     switch (rng() % 6) {
@@ -126,7 +143,7 @@ TEST(DifferentialTest, Payoff) {
              spaces(rng);
   }
   input += "0 0 0 0\n1 2 3 4\n";
-  expect_same(baseline_payoff, payoff_records, input);
+  expect_same(baseline_payoff, payoff_loop(), input);
 }
 
 TEST(DifferentialTest, Hailstone) {

@@ -2,7 +2,9 @@
 // standard error and the exit status out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "encipher/encipher.h"
 #include "tests/run.h"
@@ -88,6 +90,40 @@ TEST(ProgramsTest, AnswersEachRecordWithoutWaitingForTheEnd) {
     }
     child.send(e.end);
     EXPECT_EQ(child.finish(), 0) << e.program;
+  }
+}
+
+// A CR that arrives alone, in a read of its own, ends the number before it
+// as soon as it is read: the answer (or the end of the run) does not wait
+// for the byte after it, which tells only whether the CR is dropped.
+TEST(ProgramsTest, ACarriageReturnAloneInItsReadEndsTheNumber) {
+  struct Case {
+    const char* program;
+    const char* record;
+    const char* answer;
+    const char* end;
+  } cases[] = {
+      {"payoff", "1000 200 10 5", "no\n", "0 0 0 0"},
+      {"payoff", "1 2 3 4.5e", "yes\n", "0 0 0 -0"},
+      {"hailstone", "6 7", "6 needs 2 steps, 7 needs 10 steps, they meet at 10\n", "0 0"},
+      {"encipher", "3\nhello world\n", "HOREWLLODL\n", "00"},
+  };
+  // Long enough for the program to read each piece before the next comes.
+  auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+  for (const Case& c : cases) {
+    Child child(program_path(c.program));
+    for (int i = 0; i < 2; ++i) {
+      child.send(c.record);
+      pause();
+      child.send("\r");
+      EXPECT_EQ(child.read_line(10), c.answer) << c.program;
+      child.send("\n");
+    }
+    child.send(c.end);
+    pause();
+    child.send("\r");
+    // The end record ends the run with the input still open.
+    EXPECT_EQ(child.wait_exit(10), 0) << c.program;
   }
 }
 

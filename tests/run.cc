@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 namespace {
@@ -173,4 +174,19 @@ int Child::finish() {
   int status = exit_status(pid_);
   pid_ = -1;
   return status;
+}
+
+int Child::wait_exit(int seconds) {
+  for (int i = 0; i < seconds * 100; ++i) {
+    int ws = 0;
+    int r = waitpid(pid_, &ws, WNOHANG);
+    check(r >= 0 || errno == EINTR, "waitpid");
+    if (r == pid_) {
+      pid_ = -1;
+      return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+    }
+    timespec tick{0, 10L * 1000 * 1000};
+    nanosleep(&tick, nullptr);
+  }
+  return -1;
 }

@@ -36,6 +36,9 @@ class Child {
   std::string read_line(int seconds);
   // Closes its input and waits for it: the exit status.
   int finish();
+  // Waits up to `seconds` for it to end with its input still open: the
+  // exit status, or -1 if it is still running.
+  int wait_exit(int seconds);
 
  private:
   int pid_ = -1;

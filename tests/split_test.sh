@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The README's recipe for spreading one big input over every core with GNU
-# parallel gives byte for byte the output of a single run, for inputs that
-# meet its conditions: one record per line, the end record (if any) last.
+# The README's recipes for spreading one big input over every core with GNU
+# parallel give byte for byte the output of a single run, for inputs that
+# meet their conditions: one record per line (or, for encipher, records of
+# exactly two lines), the end record (if any) last.
 # Usage: split_test.sh BUILD_DIR GEN_PY
 set -euo pipefail
 build=$1
@@ -11,22 +12,33 @@ trap 'rm -rf "$work"' EXIT
 
 python3 "$gen" "$work" 0.02 >/dev/null
 for p in encipher.words payoff.loans hailstone.pairs; do mv "$work/$p.in" "$work/${p%%.*}.in"; done
-# encipher's records become one line each: the blank after the key is the
-# discarded character, the rest of the line the text.
+
+fail=0
+same() {  # same WHAT: the split run's output is the single run's
+  if ! cmp -s "$work/one" "$work/split"; then
+    echo "$1: output differs from a single run" >&2
+    fail=1
+  fi
+}
+
+# encipher's records of two lines, the key on a line of its own: split
+# by parallel into blocks of whole records, or first made one line each
+# (the blank after the key is then the discarded character).
+"$build/encipher" <"$work/encipher.in" >"$work/one"
+for block in 1M 20k; do
+  parallel --pipe -L 2 --block "$block" -k "$build/encipher" <"$work/encipher.in" >"$work/split"
+  same "encipher --pipe -L 2 --block $block"
+done
 paste -d ' ' - - <"$work/encipher.in" >"$work/encipher.lines"
 mv "$work/encipher.lines" "$work/encipher.in"
 
-fail=0
 for program in encipher payoff hailstone; do
   input=$work/$program.in
   "$build/$program" <"$input" >"$work/one"
   # -1: one part per job slot, as in the README; 20k: many small parts.
   for block in -1 20k; do
     parallel --pipepart -a "$input" --block "$block" -k "$build/$program" >"$work/split"
-    if ! cmp -s "$work/one" "$work/split"; then
-      echo "$program --block $block: output differs from a single run" >&2
-      fail=1
-    fi
+    same "$program --block $block"
   done
 done
 exit $fail

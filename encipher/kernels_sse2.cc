@@ -1,0 +1,102 @@
+// The SSE2 kernels of encipher, which every x86-64 has: cleaning 16 bytes
+// at a time, and the transposition in 8 x 8 blocks.
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "common/tokens.h"
+#include "encipher/block_records.h"
+#include "encipher/kernels.h"
+#include "encipher/kernels_x86.h"
+#include "encipher/key.h"
+
+namespace {
+
+// Sixteen bytes of the line, of which the first `size` count: upper-cased
+// in the register, then each byte stored at text + n and n moved on
+// unless it was a blank. Without a byte shuffle this packs the bytes with
+// no branch on where the blanks fall. Returns the new n, or sets *stop
+// when a zero byte ended the text here.
+inline std::size_t clean_block_sse2(__m128i v, unsigned size, char* text, std::size_t n,
+                                    bool* stop) {
+  unsigned first_zero = first_zero_sse2(v, size);
+  *stop = first_zero < 16;
+  unsigned valid = (1U << first_zero) - 1;
+  unsigned keep = ~blanks_sse2(v) & valid;
+  __m128i up = upper_sse2(v);
+  if (keep == 0xFFFF) {  // no blank: the whole block at once
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + n), up);
+    return n + 16;
+  }
+  alignas(16) char bytes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), up);
+  for (unsigned i = 0; i < 16; ++i) {
+    text[n] = bytes[i];
+    n += (keep >> i) & 1;
+  }
+  return n;
+}
+
+// Lines of up to 16 bytes: cleaned in one register, packed by byte stores
+// where there are blanks to drop, and transposed byte by byte by the row
+// of the short grids, all 16 bytes whatever the length: a loop to the
+// length would end at a branch guessed wrong. Bytes past the text are
+// whatever the register held; the rows keep them past the answer.
+std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+  unsigned valid = (1U << first_zero_sse2(v, size)) - 1;
+  unsigned keep = ~blanks_sse2(v) & valid;
+  alignas(16) char text[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(text), upper_sse2(v));
+  std::size_t n = static_cast<std::size_t>(count_bits(keep));
+  if (keep != valid) {  // blanks to drop: each byte moved up over them
+    std::size_t at = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+      text[at] = text[i];
+      at += (keep >> i) & 1;
+    }
+  }
+  const std::uint8_t* order = kShortGrids.source[n][grid_row(key, n)];
+  for (unsigned p = 0; p < 16; ++p)
+    out[p] = text[order[p] & 15];
+  return n;
+}
+
+struct Paths {
+  static constexpr std::size_t kShortLimit = 16;
+  static constexpr bool kMedium = false;
+  static constexpr bool kWindow = false;
+  static bool read_key(const char* p, std::size_t size, std::size_t* key) {
+    return key_value(p, size, key);
+  }
+  static std::uint64_t line_feeds(const char* p) { return Tokens::line_feed_mask_sse2(p); }
+  static std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
+    return ::short_line(line, size, key, out);
+  }
+};
+
+const char* block_records_sse2(const EncipherKernels& kernels, const char* p, const char* end,
+                               Output& out, long long* lines, bool* ended) {
+  return block_records<Paths>(kernels, p, end, out, lines, ended);
+}
+
+std::size_t clean_sse2(std::string_view line, char* text) {
+  return clean_blocks<clean_block_sse2>(line, text);
+}
+
+}  // namespace
+
+void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
+  transpose_blocks(text, n, k, out);
+}
+
+const EncipherKernels kEncipherSse2 = {
+    KernelSet::kSse2, clean_sse2, transpose_sse2, short_line,         Paths::kShortLimit,
+    nullptr,          nullptr,    key_value,      block_records_sse2,
+};
+
+#endif  // defined(__x86_64__)
