@@ -1,8 +1,8 @@
 // floor: the I/O of a record filter with none of its work. Reads standard
-// input exactly as the programs do (the same Input: 128 KiB blocks, the
-// pipe widened once a block comes full, answers flushed before every read
-// that may block) and writes a given answer file through the same Output
-// (a 128 KiB buffer, the pipe widened once half of it goes out). The
+// input exactly as the programs do (the same Input: the same block reads
+// and pipe sizes, answers flushed before every read that may block) and
+// writes a given answer file through the same Output (the same buffer and
+// pipe sizes). The
 // answers are handed out in step with the input: after the first k bytes
 // of an n-byte input, the first k/n of the answers. Its time is the least
 // a filter can take on that input and output: the benchmark reads each
