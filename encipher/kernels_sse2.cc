@@ -85,7 +85,7 @@ const char* block_records_sse2(const EncipherKernels& kernels, const char* p, co
 }
 
 std::size_t clean_sse2(std::string_view line, char* text) {
-  return clean_blocks<clean_block_sse2>(line, text);
+  return clean_blocks<clean_block_sse2, false>(line, text);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ namespace {
 // upper-case all, then pack each half's non-blanks with one shuffle. The
 // last few bytes go through a zero-padded copy, as one more block.
 [[FILTERS_SSSE3]] std::size_t clean_ssse3(std::string_view line, char* text) {
-  return clean_blocks<clean_block_ssse3>(line, text);
+  return clean_blocks<clean_block_ssse3, true>(line, text);
 }
 
 namespace {

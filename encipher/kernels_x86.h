@@ -339,9 +339,11 @@ template <bool one_byte_keys>
 // text there.
 using CleanBlock = std::size_t (*)(__m128i v, unsigned size, char* text, std::size_t n, bool* stop);
 
-// A line cleaned block by block, the last few bytes one by one: copied to
-// a block of their own, they would wait for the copy's stores.
-template <CleanBlock block>
+// A line cleaned block by block. The last few bytes go through a
+// zero-padded copy as one more block where the block packs them in one
+// shuffle (`padded_tail`); else one by one, which costs less than the
+// copy's stores that the block would wait for.
+template <CleanBlock block, bool padded_tail>
 [[gnu::always_inline]] inline std::size_t clean_blocks(std::string_view line, char* text) {
   const char* p = line.data();
   std::size_t n = 0;
@@ -353,9 +355,15 @@ template <CleanBlock block>
     if (stop)
       return n;
   }
+  if (padded_tail && i < line.size()) {
+    alignas(16) char tail[16] = {};
+    std::memcpy(tail, p + i, line.size() - i);
+    __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+    return block(v, static_cast<unsigned>(line.size() - i), text, n, &stop);
+  }
   for (; i < line.size() && p[i] != 0; ++i) {
     auto c = static_cast<unsigned char>(p[i]);
-    text[n] = upper_byte(static_cast<unsigned char>(c));
+    text[n] = upper_byte(c);
     n += c != ' ';
   }
   return n;
