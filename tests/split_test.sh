@@ -2,10 +2,17 @@
 # The README's recipe for spreading one big input over every core with GNU
 # parallel gives byte for byte the output of a single run, for inputs that
 # meet its conditions: one record per line, the end record (if any) last.
-# Usage: split_test.sh BUILD_DIR GEN_PY
+# Usage: split_test.sh BUILD_DIR GEN_PY [EMULATOR...]
+# A cross build names the emulator that starts its programs.
 set -euo pipefail
 build=$1
 gen=$2
+shift 2
+emulator=("$@")
+if ! command -v parallel >/dev/null; then
+  echo "GNU parallel is missing (Debian package parallel): not checked"
+  exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -19,10 +26,10 @@ mv "$work/encipher.lines" "$work/encipher.in"
 fail=0
 for program in encipher payoff hailstone; do
   input=$work/$program.in
-  "$build/$program" <"$input" >"$work/one"
+  "${emulator[@]}" "$build/$program" <"$input" >"$work/one"
   # -1: one part per job slot, as in the README; 20k: many small parts.
   for block in -1 20k; do
-    parallel --pipepart -a "$input" --block "$block" -k "$build/$program" >"$work/split"
+    parallel --pipepart -a "$input" --block "$block" -k "${emulator[@]}" "$build/$program" >"$work/split"
     if ! cmp -s "$work/one" "$work/split"; then
       echo "$program --block $block: output differs from a single run" >&2
       fail=1
