@@ -264,11 +264,11 @@ TEST(EncipherTest, WindowPathsTakeEachShortRecordAsAlone) {
 // 1 to 10 digits of a value below 2^31.
 TEST(EncipherTest, KeyReadersAgree) {
   std::mt19937 rng(29);
-  const std::string named[] = {"0",          "7",          "10",          "007",
-                               "0000000001", "1234567890", "2147483647",  "2147483648",
-                               "4294967295", "4294967299", "9999999999", "12345678901", "",
-                               " 3",         "3 ",         "1a",          "/",
-                               ":",          "-1",         "+1",          "99999999"};
+  const std::string named[] = {
+      "0",          "7",          "10",         "007",        "0000000001", "1234567890",
+      "2147483647", "2147483648", "4294967295", "4294967299", "9999999999", "12345678901",
+      "",           " 3",         "3 ",         "1a",         "/",          ":",
+      "-1",         "+1",         "99999999"};
   auto check = [](const std::string& line) {
     std::string buffer = line + "\n" + std::string(20, '9');
     bool want = !line.empty() && line.size() <= 10 &&

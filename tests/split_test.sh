@@ -9,10 +9,12 @@ build=$1
 gen=$2
 shift 2
 emulator=("$@")
-if ! command -v parallel >/dev/null; then
-  echo "GNU parallel is missing (Debian package parallel): not checked"
-  exit 77
-fi
+for tool in parallel python3; do
+  if ! command -v $tool >/dev/null; then
+    echo "$tool is missing (Debian package $tool): not checked"
+    exit 77
+  fi
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
