@@ -74,6 +74,7 @@ int spawn_limited(char* const* argv, int in, int out, int err, std::size_t memor
 int spawn(const std::string& program, int in, int out, int err, std::size_t memory_limit = 0) {
   std::vector<std::string> words = command_line(program);
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words)
     argv.push_back(word.data());
   argv.push_back(nullptr);
