@@ -6,7 +6,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
+
+#include "common/bytes.h"
 
 namespace digits {
 
@@ -18,14 +19,9 @@ inline bool is_hex_digit(int c) {
 
 inline int lower(int c) { return static_cast<unsigned>(c - 'A') < 26U ? c + ('a' - 'A') : c; }
 
-static_assert(std::endian::native == std::endian::little,
-              "the digit runs below read the first byte at the low end");
-
-inline std::uint64_t load8(const char* p) {
-  std::uint64_t x = 0;
-  std::memcpy(&x, p, 8);
-  return x;
-}
+// The 8 bytes at p, the first at the low end (on either byte order):
+// the digit runs below count from there.
+inline std::uint64_t load8(const char* p) { return load_le64(p); }
 
 // A mark in the high bit of every byte of x that is not a decimal digit,
 // and of some bytes after the first such: a byte below '0' wraps to its

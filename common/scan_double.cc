@@ -1,6 +1,7 @@
 // "%lf": kept apart from the integer scanners so that programs without
 // a double do not link the floating-point conversions.
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -9,6 +10,16 @@
 #include "common/digits.h"
 #include "common/fast_scan.h"
 #include "common/scan.h"
+
+// The scanners' fast paths and payoff's arithmetic need every double
+// operation rounded to double on its own (FLT_EVAL_METHOD 0, or 1 where
+// only float is widened). x87 arithmetic keeps 80 bits between operations
+// (2) and rounds twice: some rates would read one unit in the last place
+// off and some verdicts would change. 32-bit x86 builds use SSE2 instead
+// (-msse2 -mfpmath=sse, set by the build); no build gives other answers.
+static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
+              "double arithmetic wider than double: on 32-bit x86, build with "
+              "-msse2 -mfpmath=sse");
 
 namespace {
 

@@ -30,9 +30,13 @@ inline bool key_value(const char* p, std::size_t size, std::size_t* key) {
   auto rest = static_cast<int>(size - 8);
   if (!digits::all_digits(word, 8) || !digits::all_digits(more, rest))
     return false;
-  *key = digits::digits_value(word, 8) * digits::kPowersOfTenInt[static_cast<std::size_t>(rest)] +
-         digits::digits_value(more, rest);
-  return *key <= 0x7FFFFFFF;
+  // Ten digits reach 9999999999: tested in 64 bits, before a 32-bit
+  // size_t could wrap it into range.
+  std::uint64_t value =
+      digits::digits_value(word, 8) * digits::kPowersOfTenInt[static_cast<std::size_t>(rest)] +
+      digits::digits_value(more, rest);
+  *key = static_cast<std::size_t>(value);
+  return value <= 0x7FFFFFFF;
 }
 
 #if defined(__x86_64__)

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
+#include "common/bytes.h"
 #include "common/fast_scan.h"
 #include "common/filter.h"
 #include "common/scan.h"
@@ -78,7 +78,7 @@ void answer(Output& out, bool yes) {
   constexpr std::uint32_t kNo = 'n' | 'o' << 8 | '\n' << 16;
   std::uint32_t mask = 0U - static_cast<std::uint32_t>(yes);
   std::uint32_t word = (kYes & mask) | (kNo & ~mask);
-  std::memcpy(out.reserve(4), &word, 4);
+  store_le32(out.reserve(4), word);
   out.commit(3 + static_cast<std::size_t>(yes));
 }
 

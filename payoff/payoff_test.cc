@@ -35,6 +35,7 @@ TEST(PayoffTest, Verdicts) {
       {1000000000000000000, 0, 20, 12, true},    // above 2^63
       {100, 50, 1000, 100, true},                // growth overflows
       {INT64_MAX, 0, 0, 1, true},                // the double 2^63
+      {INT64_MAX, 0, 1, 0, true},                // 2^63 too, not 2^63 - 1 kept in x87's 80 bits
       {9223372036854775296, 0, 0, 1, true},      // halfway, ties to 2^63
       {9223372036854775295, 0, 0, 1, false},     // 2^63 - 1024
       {100, 0, 1537228672809129302, 12, false},  // 12 * term wraps to 8

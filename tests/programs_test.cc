@@ -41,6 +41,9 @@ TEST(ProgramsTest, ALineBeyondMemoryIsReported) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
 #endif
+  if (under_emulator())
+    GTEST_SKIP() << "qemu-user does not hold the emulated program to RLIMIT_AS: "
+                    "the line would fit";
   std::string input = "3\nhello world\n5\n" + std::string(96 << 20, 'a') + "\n0\n";
   Result r = run(program_path("encipher"), input, nullptr, nullptr, std::size_t{64} << 20);
   EXPECT_EQ(r.out, "HOREWLLODL\n");

@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
              repeat("1\nabc\n", 30) + "2147483647\nab c\n0002147483647\nxy\n4294967298\nab\n" +
                  repeat("1\nabc\n", 30),
              repeat("ABC\n", 30) + "ABC\nXY\n", "encipher: line 65: key is out of range"},
+        // ten digits past 2^32, with more records buffered after them
+        // (a 32-bit sum would wrap to the key 3)
+        Case{"encipher", repeat("1\nabc\n", 30) + "4294967299\nabc\n" + repeat("1\nabc\n", 60),
+             repeat("ABC\n", 30), "encipher: line 61: key is out of range"},
         Case{"encipher", repeat("1\nabc\n", 30) + "\nabc\n" + repeat("1\nabc\n", 30),
              repeat("ABC\n", 30), "encipher: line 62: key is not an integer"},
         Case{"encipher", "99999999999999999999999\nabc\n", "",

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +11,29 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace {
+
+// The emulator that runs a cross build's programs (qemu-user and its
+// options), words separated by blanks; empty in a native build.
+#if defined(EMULATOR)
+constexpr const char* kEmulator = EMULATOR;
+#else
+constexpr const char* kEmulator = "";
+#endif
+
+// The emulator's words, then the program.
+std::vector<std::string> command_line(const std::string& program) {
+  std::vector<std::string> words;
+  std::istringstream emulator(kEmulator);
+  for (std::string word; emulator >> word;)
+    words.push_back(word);
+  words.push_back(program);
+  return words;
+}
 
 void check(bool ok, const char* what) {
   if (!ok)
@@ -26,24 +47,59 @@ int exit_status(int pid) {
   return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
 }
 
-// Starts `program` with its streams 0, 1, 2 on the given descriptors.
-int spawn(const std::string& program, int in, int out, int err, std::size_t memory_limit = 0) {
+// The child of fork() with a memory limit, for spawn().
+int spawn_limited(char* const* argv, int in, int out, int err, std::size_t memory_limit) {
   int pid = fork();
   check(pid >= 0, "fork");
   if (pid == 0) {
-    if (memory_limit > 0) {
-      rlimit limit{memory_limit, memory_limit};
-      setrlimit(RLIMIT_AS, &limit);
-    }
+    rlimit limit{memory_limit, memory_limit};
+    setrlimit(RLIMIT_AS, &limit);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
     for (int fd = 3; fd < 256; ++fd)
       close(fd);
     signal(SIGPIPE, SIG_DFL);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(argv[0], argv);
     _exit(127);
   }
+  return pid;
+}
+
+// Starts `program` with its streams 0, 1, 2 on the given descriptors, and
+// SIGPIPE back at its default. posix_spawn runs no code of ours in the
+// child: under qemu-i386 (7.2) the child of glibc's fork() in a
+// dynamically linked program spins and never reaches exec. Only a memory
+// limit, set between fork and exec, takes fork (its test does not run
+// under an emulator).
+int spawn(const std::string& program, int in, int out, int err, std::size_t memory_limit = 0) {
+  std::vector<std::string> words = command_line(program);
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  if (memory_limit > 0)
+    return spawn_limited(argv.data(), in, out, err, memory_limit);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_adddup2(&actions, err, 2);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  int pid = -1;
+  int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  check(error == 0, "posix_spawn");
   return pid;
 }
 
@@ -56,6 +112,8 @@ int open_or_die(const char* path, int flags) {
 }  // namespace
 
 std::string program_path(const std::string& name) { return std::string(BIN_DIR) + "/" + name; }
+
+bool under_emulator() { return *kEmulator != '\0'; }
 
 Result run(const std::string& program, std::string_view input, const char* stdin_file,
            const char* stdout_file, std::size_t memory_limit) {

@@ -9,6 +9,10 @@
 // Path of a program built in this tree.
 std::string program_path(const std::string& name);
 
+// True in a cross build, whose programs are started through an emulator
+// (qemu-user): it keeps some limits a test sets from reaching them.
+bool under_emulator();
+
 struct Result {
   std::string out;
   std::string err;

@@ -3,10 +3,19 @@
 # parallel give byte for byte the output of a single run, for inputs that
 # meet their conditions: one record per line (or, for encipher, records of
 # exactly two lines), the end record (if any) last.
-# Usage: split_test.sh BUILD_DIR GEN_PY
+# Usage: split_test.sh BUILD_DIR GEN_PY [EMULATOR...]
+# A cross build names the emulator that starts its programs.
 set -euo pipefail
 build=$1
 gen=$2
+shift 2
+emulator=("$@")
+for tool in parallel python3; do
+  if ! command -v $tool >/dev/null; then
+    echo "$tool is missing (Debian package $tool): not checked"
+    exit 77
+  fi
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -24,9 +33,10 @@ same() {  # same WHAT: the split run's output is the single run's
 # encipher's records of two lines, the key on a line of its own: split
 # by parallel into blocks of whole records, or first made one line each
 # (the blank after the key is then the discarded character).
-"$build/encipher" <"$work/encipher.in" >"$work/one"
+"${emulator[@]}" "$build/encipher" <"$work/encipher.in" >"$work/one"
 for block in 1M 20k; do
-  parallel --pipe -L 2 --block "$block" -k "$build/encipher" <"$work/encipher.in" >"$work/split"
+  parallel --pipe -L 2 --block "$block" -k "${emulator[@]}" "$build/encipher" \
+    <"$work/encipher.in" >"$work/split"
   same "encipher --pipe -L 2 --block $block"
 done
 paste -d ' ' - - <"$work/encipher.in" >"$work/encipher.lines"
@@ -34,10 +44,11 @@ mv "$work/encipher.lines" "$work/encipher.in"
 
 for program in encipher payoff hailstone; do
   input=$work/$program.in
-  "$build/$program" <"$input" >"$work/one"
+  "${emulator[@]}" "$build/$program" <"$input" >"$work/one"
   # -1: one part per job slot, as in the README; 20k: many small parts.
   for block in -1 20k; do
-    parallel --pipepart -a "$input" --block "$block" -k "$build/$program" >"$work/split"
+    parallel --pipepart -a "$input" --block "$block" -k "${emulator[@]}" "$build/$program" \
+      >"$work/split"
     same "$program --block $block"
   done
 done
