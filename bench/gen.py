@@ -227,6 +227,11 @@ def giant(path, megabytes):
 
 
 def main():
+    if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
+        # No folder named "--help": a misread option would fill one with
+        # hundreds of megabytes.
+        print(__doc__, file=sys.stdout if len(sys.argv) > 1 else sys.stderr)
+        sys.exit(0 if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help") else 2)
     folder = sys.argv[1]
     scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
     os.makedirs(folder, exist_ok=True)
