@@ -4,9 +4,12 @@
 # run. A second host is stood in for by an sshd of the test's own on
 # 127.0.0.1, on a free high port, with a host key and a user key made for
 # the test; it is stopped at the end, and no traffic leaves 127.0.0.1.
-# Usage: hosts_test.sh BUILD_DIR
+# Usage: hosts_test.sh BUILD_DIR [EMULATOR...]
+# A cross build names the emulator that starts its programs.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+shift
+emulator=("$@")
 for tool in /usr/sbin/sshd ssh ssh-keygen parallel python3; do
   if ! command -v "$tool" >/dev/null; then
     echo "$tool is missing (scripts/deps installs it)" >&2
@@ -79,11 +82,11 @@ for program in encipher payoff hailstone; do
     payoff) awk 'BEGIN { for (i = 0; i < 20000; i++) print 1000 + i, 200, i % 40, "7.25" }' ;;
     hailstone) awk 'BEGIN { for (i = 1; i <= 20000; i++) print i, 3 * i + 1 }' ;;
   esac >"$input"
-  "$build/$program" <"$input" >"$work/one"
+  "${emulator[@]}" "$build/$program" <"$input" >"$work/one"
   # One job slot here (":") and one on the second host; the program runs
   # there under the same path (an installed program: its name).
   parallel --ssh "${ssh[*]}" -S 1/:,1/second --joblog "$work/jobs" \
-    --pipepart -a "$input" --block -1 -k "$build/$program" >"$work/split"
+    --pipepart -a "$input" --block -1 -k "${emulator[@]}" "$build/$program" >"$work/split"
   if ! cmp -s "$work/one" "$work/split"; then
     echo "$program: output over two hosts differs from a single run" >&2
     fail=1

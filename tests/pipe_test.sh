@@ -2,9 +2,13 @@
 # A program in the middle of a pipeline, `cat big | PROGRAM | cat`, asks
 # for 1 MiB pipes on its input and its output once the stream proves big,
 # and a one-record run asks for nothing. The calls are watched with strace.
-# Usage: pipe_test.sh BUILD_DIR
+# Usage: pipe_test.sh BUILD_DIR [EMULATOR...]
 set -euo pipefail
 build=$1
+if [ $# -gt 1 ]; then
+  echo "under an emulator strace would watch the emulator's calls, not the program's: not checked here (the native run checks it)"
+  exit 77
+fi
 if ! command -v strace >/dev/null; then
   echo "strace is missing (scripts/deps installs it)" >&2
   exit 1
