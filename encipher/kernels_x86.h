@@ -285,7 +285,7 @@ inline Window classed(std::uint64_t feeds, std::uint64_t blanks, std::uint64_t z
 // The records of the window gone through one by one for their keys and
 // lengths, each laying the shuffle of its answer from the table, shifted
 // to where the answer starts in the packed bytes, into `index` (room for
-// 96 bytes). Returns how many records, as encipher_window_avx512().
+// 96 bytes). Returns how many records, as a window path (WindowPath).
 // With `one_byte_keys`, each key is its one byte, as in a run of keys of
 // one digit; the reader of longer keys is slower, and a branch between
 // the two would be guessed wrong where the lengths mix.
