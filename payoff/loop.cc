@@ -128,10 +128,25 @@ std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& ker
         at = to;
       };
       bool plain_run = true;
+      std::size_t eight_from = 0;
       for (std::size_t i = 0; i + 4 <= words->count(); i += 4) {
-        // Two records of the common form at once, or the first of them,
-        // tried while the records seen last were of that form: where few
-        // are, the try would only add to every record's cost.
+        // Eight records of the common form at once, each settled by its
+        // integers; else two, or the first of them. Both are tried while
+        // the records seen last were of that form: where few are, the
+        // try would only add to every record's cost. Eight that could not
+        // be answered together are read by the other ways before the next
+        // try.
+        if (plain_run && i >= eight_from && i + 32 <= words->count()) {
+          std::size_t n = kernels.answer_eight(p, words->starts() + i, words->ends() + i,
+                                               out.reserve(32));
+          if (n != 0) {
+            out.commit(n);
+            i += 28;
+            done = words->end(i + 3);
+            continue;
+          }
+          eight_from = i + 32;
+        }
         if (plain_run && i + 8 <= words->count()) {
           PlainPair pair;
           kernels.read_pair(p, words->starts() + i, words->ends() + i, &pair);

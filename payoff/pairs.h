@@ -27,11 +27,26 @@ void read_pair_portable(const char* p, const std::uint32_t* starts, const std::u
 void read_pair_avx512(const char* p, const std::uint32_t* starts, const std::uint32_t* ends,
                       PlainPair* pair);
 
-// The kernels of payoff's record loop: the word index and the pair reader.
+// Answers eight records of the common form at once, from the 32 words at
+// p + starts[i] .. p + ends[i] (each may be read 8 bytes from its start):
+// writes their answer lines to `to`, which has room for 32 bytes, and
+// returns how many bytes they take. Returns 0, having decided nothing,
+// when any of the eight is not of the common form, is the end record, or
+// needs the rate's value for its verdict (see settled_by_digits()).
+using EightAnswerer = std::size_t (*)(const char* p, const std::uint32_t* starts,
+                                      const std::uint32_t* ends, char* to);
+std::size_t answer_eight_portable(const char* p, const std::uint32_t* starts,
+                                  const std::uint32_t* ends, char* to);
+std::size_t answer_eight_avx512(const char* p, const std::uint32_t* starts,
+                                const std::uint32_t* ends, char* to);
+
+// The kernels of payoff's record loop: the word index, the pair reader
+// and the reader of eight records.
 struct PayoffKernels {
   KernelSet set;
   const TokenKernels& tokens;
   PairReader read_pair;
+  EightAnswerer answer_eight;
 };
 
 // The table of `set`, or of the best set below it that has one.

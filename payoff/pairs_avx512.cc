@@ -3,6 +3,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "common/cpu.h"
 #include "common/digits.h"
 #include "payoff/pairs.h"
@@ -51,6 +53,15 @@ namespace {
   return static_cast<unsigned>(plain);
 }
 
+// The value of the digit values in each 64-bit lane, the last digit in
+// the top byte: two multiply-adds of neighbours and one multiply.
+[[FILTERS_AVX512]] inline __m512i lane_values(__m512i t) {
+  __m512i pairs = _mm512_maddubs_epi16(t, _mm512_set1_epi16(0x010A));  // 10a + b
+  __m512i quads = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));  // 100a + b
+  return _mm512_add_epi64(_mm512_mul_epu32(quads, _mm512_set1_epi64(10000)),
+                          _mm512_srli_epi64(quads, 32));
+}
+
 }  // namespace
 
 // Each word in a 64-bit lane, in four steps:
@@ -69,6 +80,85 @@ namespace {
   unsigned plain = read_one_avx512(p, starts, ends, pair->value, &pair->decimals[0]);
   plain |= read_one_avx512(p, starts + 4, ends + 4, pair->value + 4, &pair->decimals[1]) << 1;
   pair->plain = plain;
+}
+
+// Eight records in four vectors, one field of the eight records to each
+// (a record to each 64-bit lane), read as read_one_avx512() reads a
+// record's words; then the verdicts of settled_by_digits() in the lanes,
+// and the eight answer lines packed together by one compress. Every test
+// is a mask; one branch at the end says whether all eight were settled.
+[[FILTERS_AVX512]] std::size_t answer_eight_avx512(const char* p, const std::uint32_t* starts,
+                                                   const std::uint32_t* ends, char* to) {
+  const __m512i first_lo = _mm512_loadu_si512(starts);
+  const __m512i first_hi = _mm512_loadu_si512(starts + 16);
+  const __m512i size_lo = _mm512_sub_epi32(_mm512_loadu_si512(ends), first_lo);
+  const __m512i size_hi = _mm512_sub_epi32(_mm512_loadu_si512(ends + 16), first_hi);
+  const __m512i every_fourth = _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 28, 24, 20, 16, 12, 8, 4, 0);
+  __m512i digits[4];
+  __m512i sizes[4];
+  __mmask64 bad = 0;
+  __mmask8 long_words = 0;
+  for (int f = 0; f < 4; ++f) {
+    __m512i pick = _mm512_add_epi32(every_fourth, _mm512_set1_epi32(f));
+    __m256i first = _mm512_castsi512_si256(_mm512_permutex2var_epi32(first_lo, pick, first_hi));
+    sizes[f] = _mm512_cvtepu32_epi64(
+        _mm512_castsi512_si256(_mm512_permutex2var_epi32(size_lo, pick, size_hi)));
+    __m512i words = _mm512_i32gather_epi64(first, p, 1);
+    __m512i shift =
+        _mm512_sub_epi64(_mm512_set1_epi64(64), _mm512_slli_epi64(sizes[f], 3));  // 0 if > 8
+    digits[f] = _mm512_sllv_epi64(_mm512_sub_epi8(words, _mm512_set1_epi8('0')), shift);
+    long_words |= _mm512_cmpgt_epu64_mask(sizes[f], _mm512_set1_epi64(8));
+  }
+  // The rate: 0x01 at its point, and the bytes at and below the point
+  // (2^(8k + 8) - 1 for a point at byte k: all 8 for k = 7) moved up one.
+  const __m512i one = _mm512_set1_epi64(1);
+  __m512i point = _mm512_maskz_mov_epi8(
+      _mm512_cmpeq_epi8_mask(digits[3], _mm512_set1_epi8('.' - '0')), _mm512_set1_epi8(1));
+  __mmask8 has_point = _mm512_test_epi64_mask(point, point);
+  __mmask8 odd_rate = _mm512_test_epi64_mask(point, _mm512_sub_epi64(point, one)) |
+                      (has_point & _mm512_cmplt_epu64_mask(sizes[3], _mm512_set1_epi64(2)));
+  __m512i up = _mm512_slli_epi64(point, 8);
+  __m512i below = _mm512_mask_sub_epi64(up, has_point, up, one);
+  digits[3] = _mm512_mask_mov_epi8(digits[3], _mm512_movepi8_mask(below),
+                                   _mm512_slli_epi64(digits[3], 8));
+  __m512i decimals = _mm512_maskz_srli_epi64(has_point, _mm512_lzcnt_epi64(point), 3);
+  for (const __m512i& d : digits)
+    bad |= _mm512_cmpgt_epu8_mask(d, _mm512_set1_epi8(9));
+
+  // settled_by_digits() and clearly_unpaid(), lane by lane.
+  __m512i amount = lane_values(digits[0]);
+  __m512i payment = lane_values(digits[1]);
+  __m512i years = lane_values(digits[2]);
+  __m512i rate = lane_values(digits[3]);
+  __m512i difference = _mm512_sub_epi64(amount, payment);
+  __m512i months = _mm512_add_epi64(_mm512_slli_epi64(years, 3), _mm512_slli_epi64(years, 2));
+  __m512i width = _mm512_sub_epi64(_mm512_set1_epi64(64), _mm512_lzcnt_epi64(difference));
+  const __m512i powers = _mm512_set_epi64(10000000, 1000000, 100000, 10000, 1000, 100, 10, 1);
+  __m512i scale = _mm512_permutexvar_epi64(decimals, powers);
+  __mmask8 yes = _mm512_cmple_epi64_mask(difference, _mm512_setzero_si512());
+  __mmask8 in_range =
+      _mm512_cmple_epu64_mask(months, _mm512_set1_epi64(1 << 20)) &
+      _mm512_cmple_epu64_mask(decimals, _mm512_set1_epi64(6)) &
+      _mm512_cmplt_epu64_mask(width, _mm512_set1_epi64(60)) &
+      _mm512_cmple_epu64_mask(rate, _mm512_mullo_epi64(scale, _mm512_set1_epi64(1200)));
+  __m512i growth = _mm512_mullo_epi64(_mm512_mullo_epi64(months, rate), _mm512_set1_epi64(3607));
+  __m512i room = _mm512_mullo_epi64(
+      _mm512_mullo_epi64(_mm512_sub_epi64(_mm512_set1_epi64(60), width), scale),
+      _mm512_set1_epi64(3000000));
+  __mmask8 no = in_range & _mm512_cmplt_epu64_mask(growth, room);
+  __mmask8 end = _mm512_testn_epi64_mask(
+      _mm512_or_si512(_mm512_or_si512(amount, payment), _mm512_or_si512(years, rate)),
+      _mm512_set1_epi64(-1));
+  if ((bad != 0) | ((long_words | odd_rate | end | static_cast<__mmask8>(~(yes | no))) != 0))
+    return 0;
+
+  // "yes\n" or "no\n" and a zero in each 32-bit lane; the zeros dropped.
+  constexpr int kYes = 'y' | 'e' << 8 | 's' << 16 | '\n' << 24;
+  constexpr int kNo = 'n' | 'o' << 8 | '\n' << 16;
+  __m256i lines = _mm256_mask_blend_epi32(yes, _mm256_set1_epi32(kNo), _mm256_set1_epi32(kYes));
+  __mmask32 kept = _mm256_test_epi8_mask(lines, lines);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_maskz_compress_epi8(kept, lines));
+  return static_cast<std::size_t>(_mm_popcnt_u32(kept));
 }
 
 #endif  // defined(__x86_64__)

@@ -9,6 +9,7 @@
 
 #include "common/cpu.h"
 #include "common/kernel_sets_test.h"
+#include "payoff/payoff.h"
 
 namespace {
 
@@ -35,7 +36,29 @@ class PairsTest : public testing::TestWithParam<KernelSet> {
   static void read(const Layout& l, PlainPair* pair) {
     payoff_kernels(GetParam()).read_pair(l.text.data(), l.starts.data(), l.ends.data(), pair);
   }
+  static std::string answer_eight(const Layout& l) {
+    char to[32];
+    std::size_t n =
+        payoff_kernels(GetParam()).answer_eight(l.text.data(), l.starts.data(), l.ends.data(), to);
+    return std::string(to, n);
+  }
 };
+
+// The answer lines of eight records by the rule itself (strtod and
+// paid_off()), "" if any of them is the end record.
+std::string verdicts(const std::vector<std::string>& words) {
+  std::string lines;
+  for (std::size_t r = 0; r < 8; ++r) {
+    std::int64_t v[3];
+    for (std::size_t f = 0; f < 3; ++f)
+      v[f] = std::stoll(words[4 * r + f]);
+    double rate = std::strtod(words[4 * r + 3].c_str(), nullptr);
+    if (is_end_record(v[0], v[1], v[2], rate))
+      return "";
+    lines += paid_off(v[0], v[1], v[2], rate) ? "yes\n" : "no\n";
+  }
+  return lines;
+}
 
 INSTANTIATE_TEST_SUITE_P(PayoffTest, PairsTest, EVERY_KERNEL_SET);
 
@@ -130,6 +153,61 @@ TEST_P(PairsTest, AgreesWithThePortableSetOnRandomWords) {
       ASSERT_EQ(got.decimals[r], want.decimals[r]) << l.text;
     }
   }
+}
+
+TEST_P(PairsTest, AnswersEightRecordsOrLeavesThemAll) {
+  const std::vector<std::string> loans = {
+      "1000",   "200",    "10",       "5",      "500",   "800", "5",     "3.25",
+      "123456", "123456", "99999999", "7.5",    "1",     "0",   "0",     "0",
+      "2",      "1",      "87381",    "0.0",    "5",     "9",   "87382", "1",
+      "0",      "0",      "0",        "1.",     "78455", "1",   "30",    ".000001"};
+  EXPECT_EQ(answer_eight(Layout(loans)), verdicts(loans));
+  // Each of these, in the place of the last record, leaves all eight to
+  // the slower ways: the end record; a rate of 7 decimals, or of 1200 or
+  // more, or a term of over 2^20 months, where only the rate's value can
+  // tell; words of other forms.
+  const std::vector<std::vector<std::string>> left = {
+      {"0", "0", "0", "0"},          {"0", "0", "0", "0.00"},     {"2", "1", "10", ".1234567"},
+      {"99999999", "1", "1", "1200.5"}, {"2", "1", "87382", "1"},    {"2", "1", "1", "1e3"},
+      {"-2", "1", "1", "1"},         {"2", "123456789", "1", "1"}, {"2", "1", "1", "."},
+      {"2", "1", "1", "1.2.3"}};
+  for (const std::vector<std::string>& record : left) {
+    std::vector<std::string> words = loans;
+    std::copy(record.begin(), record.end(), words.end() - 4);
+    EXPECT_EQ(answer_eight(Layout(words)), "") << record[3];
+  }
+}
+
+TEST_P(PairsTest, AnswersEightAsTheRuleOnRandomRecords) {
+  std::mt19937_64 rng(20);
+  auto number = [&](int digits) {
+    std::string n;
+    for (int k = 0; k < digits; ++k)
+      n += static_cast<char>('0' + rng() % 10);
+    return n;
+  };
+  int answered = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::vector<std::string> words;
+    for (int r = 0; r < 8; ++r) {
+      for (int f = 0; f < 3; ++f)
+        words.push_back(number(1 + static_cast<int>(rng() % (f == 2 ? 3 : 8))));
+      std::string rate = number(1 + static_cast<int>(rng() % (rng() % 8 == 0 ? 7 : 3)));
+      if (rng() % 4 != 0)
+        rate.insert(rng() % (rate.size() + 1), ".");
+      words.push_back(rng() % 500 == 0 ? "0" : rate);
+    }
+    Layout l(words);
+    std::string got = answer_eight(l);
+    char want[32];
+    std::size_t n = answer_eight_portable(l.text.data(), l.starts.data(), l.ends.data(), want);
+    ASSERT_EQ(got, std::string(want, n)) << l.text;
+    if (!got.empty()) {
+      ASSERT_EQ(got, verdicts(words)) << l.text;
+      ++answered;
+    }
+  }
+  EXPECT_GT(answered, 5000);
 }
 
 }  // namespace

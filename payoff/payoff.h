@@ -94,10 +94,11 @@ inline bool clearly_unpaid(std::int64_t difference, std::int64_t months, PlainRa
                      static_cast<std::uint64_t>(60 - width) * scale * 3000000);
 }
 
-// paid_off() for a plain rate: the same verdict, and the rate is converted
-// only when the integers cannot settle it.
-inline bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t years,
-                     PlainRate rate) {
+// The verdict of paid_off() for a plain rate where the integers and the
+// rate's digits settle it: true, with the verdict in *yes; false where
+// only the rate's value can.
+inline bool settled_by_digits(std::int64_t amount, std::int64_t payment, std::int64_t years,
+                              PlainRate rate, bool* yes) {
   auto difference = static_cast<std::int64_t>(static_cast<std::uint64_t>(amount) -
                                               static_cast<std::uint64_t>(payment));
   auto months = static_cast<std::int64_t>(static_cast<std::uint64_t>(years) * 12U);
@@ -105,9 +106,16 @@ inline bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t yea
   // loans: both shortcuts are taken, and combined without a branch that
   // would be guessed wrong half the time. A difference of zero or below
   // is "yes" (see above), whatever clearly_unpaid() says of it.
-  bool yes = difference <= 0;
-  bool no = clearly_unpaid(difference, months, rate);
-  if (__builtin_expect(static_cast<int>(yes) + static_cast<int>(no) == 0, 0))
+  *yes = difference <= 0;
+  return *yes | clearly_unpaid(difference, months, rate);
+}
+
+// paid_off() for a plain rate: the same verdict, and the rate is converted
+// only when the integers cannot settle it.
+inline bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t years,
+                     PlainRate rate) {
+  bool yes = false;
+  if (__builtin_expect(!settled_by_digits(amount, payment, years, rate, &yes), 0))
     return paid_off(amount, payment, years, rate.value());
   return yes;
 }
