@@ -9,6 +9,13 @@
 #include "common/digits.h"
 #include "payoff/pairs.h"
 
+// GCC 12's 512-bit intrinsics fill their unused sources from
+// _mm512_undefined_epi32(), which it then reports as used uninitialized
+// once they are inlined here (GCC bug 105593).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 namespace {
 
 // One record's four words, a word to each 64-bit lane of a 256-bit vector
@@ -93,17 +100,18 @@ namespace {
   const __m512i first_hi = _mm512_loadu_si512(starts + 16);
   const __m512i size_lo = _mm512_sub_epi32(_mm512_loadu_si512(ends), first_lo);
   const __m512i size_hi = _mm512_sub_epi32(_mm512_loadu_si512(ends + 16), first_hi);
-  const __m512i every_fourth = _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 28, 24, 20, 16, 12, 8, 4, 0);
+  // Word f + 4k in the low half of 64-bit lane k, the high half zero.
+  const __m512i every_fourth =
+      _mm512_set_epi32(0, 28, 0, 24, 0, 20, 0, 16, 0, 12, 0, 8, 0, 4, 0, 0);
   __m512i digits[4];
   __m512i sizes[4];
   __mmask64 bad = 0;
   __mmask8 long_words = 0;
   for (int f = 0; f < 4; ++f) {
     __m512i pick = _mm512_add_epi32(every_fourth, _mm512_set1_epi32(f));
-    __m256i first = _mm512_castsi512_si256(_mm512_permutex2var_epi32(first_lo, pick, first_hi));
-    sizes[f] = _mm512_cvtepu32_epi64(
-        _mm512_castsi512_si256(_mm512_permutex2var_epi32(size_lo, pick, size_hi)));
-    __m512i words = _mm512_i32gather_epi64(first, p, 1);
+    __m512i first = _mm512_maskz_permutex2var_epi32(0x5555, first_lo, pick, first_hi);
+    sizes[f] = _mm512_maskz_permutex2var_epi32(0x5555, size_lo, pick, size_hi);
+    __m512i words = _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), 0xFF, first, p, 1);
     __m512i shift =
         _mm512_sub_epi64(_mm512_set1_epi64(64), _mm512_slli_epi64(sizes[f], 3));  // 0 if > 8
     digits[f] = _mm512_sllv_epi64(_mm512_sub_epi8(words, _mm512_set1_epi8('0')), shift);
@@ -160,5 +168,7 @@ namespace {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_maskz_compress_epi8(kept, lines));
   return static_cast<std::size_t>(_mm_popcnt_u32(kept));
 }
+
+#pragma GCC diagnostic pop
 
 #endif  // defined(__x86_64__)
