@@ -137,8 +137,8 @@ std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& ker
         // be answered together are read by the other ways before the next
         // try.
         if (plain_run && i >= eight_from && i + 32 <= words->count()) {
-          std::size_t n = kernels.answer_eight(p, words->starts() + i, words->ends() + i,
-                                               out.reserve(32));
+          std::size_t n =
+              kernels.answer_eight(p, words->starts() + i, words->ends() + i, out.reserve(32));
           if (n != 0) {
             out.commit(n);
             i += 28;

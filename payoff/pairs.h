@@ -27,12 +27,12 @@ void read_pair_portable(const char* p, const std::uint32_t* starts, const std::u
 void read_pair_avx512(const char* p, const std::uint32_t* starts, const std::uint32_t* ends,
                       PlainPair* pair);
 
-// Answers eight records of the common form at once, from the 32 words at
-// p + starts[i] .. p + ends[i] (each may be read 8 bytes from its start):
-// writes their answer lines to `to`, which has room for 32 bytes, and
-// returns how many bytes they take. Returns 0, having decided nothing,
-// when any of the eight is not of the common form, is the end record, or
-// needs the rate's value for its verdict (see settled_by_digits()).
+// Answers eight records at once, from the 32 words at p + starts[i] ..
+// p + ends[i] (each may be read 8 bytes from its start): writes their
+// answer lines to `to`, which has room for 32 bytes, and returns how many
+// bytes they take. Returns 0, having decided nothing, when any of the
+// eight is not of the common form (here with integers of up to 16
+// digits) or is the end record.
 using EightAnswerer = std::size_t (*)(const char* p, const std::uint32_t* starts,
                                       const std::uint32_t* ends, char* to);
 std::size_t answer_eight_portable(const char* p, const std::uint32_t* starts,

@@ -3,11 +3,13 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <bit>
 #include <cstdint>
 
 #include "common/cpu.h"
 #include "common/digits.h"
 #include "payoff/pairs.h"
+#include "payoff/payoff.h"
 
 // GCC 12's 512-bit intrinsics fill their unused sources from
 // _mm512_undefined_epi32(), which it then reports as used uninitialized
@@ -63,10 +65,38 @@ namespace {
 // The value of the digit values in each 64-bit lane, the last digit in
 // the top byte: two multiply-adds of neighbours and one multiply.
 [[FILTERS_AVX512]] inline __m512i lane_values(__m512i t) {
-  __m512i pairs = _mm512_maddubs_epi16(t, _mm512_set1_epi16(0x010A));  // 10a + b
+  __m512i pairs = _mm512_maddubs_epi16(t, _mm512_set1_epi16(0x010A));       // 10a + b
   __m512i quads = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));  // 100a + b
   return _mm512_add_epi64(_mm512_mul_epu32(quads, _mm512_set1_epi64(10000)),
                           _mm512_srli_epi64(quads, 32));
+}
+
+// Each lane's first `size` bytes (0 to 8) made digit values and moved to
+// the top of the lane, zeros below them; a size of 0, or over 8, leaves 0.
+[[FILTERS_AVX512]] inline __m512i to_top(__m512i words, __m512i size) {
+  __m512i shift = _mm512_sub_epi64(_mm512_set1_epi64(64), _mm512_slli_epi64(size, 3));
+  return _mm512_sllv_epi64(_mm512_sub_epi8(words, _mm512_set1_epi8('0')), shift);
+}
+
+// paid_off() of the records of the lanes set in `lanes`, as a mask of
+// those whose verdict is "yes". Out of line: few records need it.
+[[gnu::noinline]] [[FILTERS_AVX512]] __mmask8 verdicts_by_value(__m512i amount, __m512i payment,
+                                                                __m512i years, __m512i rate,
+                                                                __m512i decimals, unsigned lanes) {
+  alignas(64) std::int64_t v[4][8];
+  alignas(64) std::int64_t d[8];
+  _mm512_store_si512(v[0], amount);
+  _mm512_store_si512(v[1], payment);
+  _mm512_store_si512(v[2], years);
+  _mm512_store_si512(v[3], rate);
+  _mm512_store_si512(d, decimals);
+  unsigned yes = 0;
+  for (; lanes != 0; lanes &= lanes - 1) {
+    int k = std::countr_zero(lanes);
+    PlainRate r{static_cast<std::uint64_t>(v[3][k]), static_cast<int>(d[k])};
+    yes |= static_cast<unsigned>(paid_off(v[0][k], v[1][k], v[2][k], r)) << k;
+  }
+  return static_cast<__mmask8>(yes);
 }
 
 }  // namespace
@@ -91,9 +121,9 @@ namespace {
 
 // Eight records in four vectors, one field of the eight records to each
 // (a record to each 64-bit lane), read as read_one_avx512() reads a
-// record's words; then the verdicts of settled_by_digits() in the lanes,
-// and the eight answer lines packed together by one compress. Every test
-// is a mask; one branch at the end says whether all eight were settled.
+// record's words, but with integers of up to 16 digits; then the verdicts of settled_by_digits() in
+// the lanes, and the eight answer lines packed together by one compress. Every test is a mask; one
+// branch at the end says whether all eight were settled.
 [[FILTERS_AVX512]] std::size_t answer_eight_avx512(const char* p, const std::uint32_t* starts,
                                                    const std::uint32_t* ends, char* to) {
   const __m512i first_lo = _mm512_loadu_si512(starts);
@@ -103,19 +133,36 @@ namespace {
   // Word f + 4k in the low half of 64-bit lane k, the high half zero.
   const __m512i every_fourth =
       _mm512_set_epi32(0, 28, 0, 24, 0, 20, 0, 16, 0, 12, 0, 8, 0, 4, 0, 0);
+  // An integer of 9 to 16 digits is its last 8 digits (the tail) and the
+  // head before them, each loaded into a lane of its own; a word of 8 or
+  // fewer is all tail, and the head's lanes are loaded only where some
+  // word has a head.
+  const __m512i eight = _mm512_set1_epi64(8);
   __m512i digits[4];
   __m512i sizes[4];
+  __m512i firsts[3];
+  __m512i heads[3];
   __mmask64 bad = 0;
   __mmask8 long_words = 0;
+  __mmask8 headed = 0;
   for (int f = 0; f < 4; ++f) {
     __m512i pick = _mm512_add_epi32(every_fourth, _mm512_set1_epi32(f));
     __m512i first = _mm512_maskz_permutex2var_epi32(0x5555, first_lo, pick, first_hi);
-    sizes[f] = _mm512_maskz_permutex2var_epi32(0x5555, size_lo, pick, size_hi);
-    __m512i words = _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), 0xFF, first, p, 1);
-    __m512i shift =
-        _mm512_sub_epi64(_mm512_set1_epi64(64), _mm512_slli_epi64(sizes[f], 3));  // 0 if > 8
-    digits[f] = _mm512_sllv_epi64(_mm512_sub_epi8(words, _mm512_set1_epi8('0')), shift);
-    long_words |= _mm512_cmpgt_epu64_mask(sizes[f], _mm512_set1_epi64(8));
+    __m512i size = _mm512_maskz_permutex2var_epi32(0x5555, size_lo, pick, size_hi);
+    __m512i head = _mm512_setzero_si512();
+    if (f < 3) {
+      head = _mm512_sub_epi64(size, _mm512_min_epu64(size, eight));
+      long_words |= _mm512_cmpgt_epu64_mask(size, _mm512_set1_epi64(16));
+      headed |= _mm512_test_epi64_mask(head, head);
+      firsts[f] = first;
+      heads[f] = head;
+    } else {
+      long_words |= _mm512_cmpgt_epu64_mask(size, eight);
+    }
+    sizes[f] = _mm512_sub_epi64(size, head);
+    __m512i words = _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), 0xFF,
+                                                _mm512_add_epi64(first, head), p, 1);
+    digits[f] = to_top(words, sizes[f]);
   }
   // The rate: 0x01 at its point, and the bytes at and below the point
   // (2^(8k + 8) - 1 for a point at byte k: all 8 for k = 7) moved up one.
@@ -127,16 +174,29 @@ namespace {
                       (has_point & _mm512_cmplt_epu64_mask(sizes[3], _mm512_set1_epi64(2)));
   __m512i up = _mm512_slli_epi64(point, 8);
   __m512i below = _mm512_mask_sub_epi64(up, has_point, up, one);
-  digits[3] = _mm512_mask_mov_epi8(digits[3], _mm512_movepi8_mask(below),
-                                   _mm512_slli_epi64(digits[3], 8));
+  digits[3] =
+      _mm512_mask_mov_epi8(digits[3], _mm512_movepi8_mask(below), _mm512_slli_epi64(digits[3], 8));
   __m512i decimals = _mm512_maskz_srli_epi64(has_point, _mm512_lzcnt_epi64(point), 3);
   for (const __m512i& d : digits)
     bad |= _mm512_cmpgt_epu8_mask(d, _mm512_set1_epi8(9));
 
+  __m512i integers[3];
+  for (int f = 0; f < 3; ++f)
+    integers[f] = lane_values(digits[f]);
+  if (headed != 0) {
+    for (int f = 0; f < 3; ++f) {
+      __m512i words = _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), 0xFF, firsts[f], p, 1);
+      __m512i head = to_top(words, heads[f]);  // 0 where there is none
+      bad |= _mm512_cmpgt_epu8_mask(head, _mm512_set1_epi8(9));
+      integers[f] = _mm512_add_epi64(
+          _mm512_mullo_epi64(lane_values(head), _mm512_set1_epi64(100000000)), integers[f]);
+    }
+  }
+
   // settled_by_digits() and clearly_unpaid(), lane by lane.
-  __m512i amount = lane_values(digits[0]);
-  __m512i payment = lane_values(digits[1]);
-  __m512i years = lane_values(digits[2]);
+  __m512i amount = integers[0];
+  __m512i payment = integers[1];
+  __m512i years = integers[2];
   __m512i rate = lane_values(digits[3]);
   __m512i difference = _mm512_sub_epi64(amount, payment);
   __m512i months = _mm512_add_epi64(_mm512_slli_epi64(years, 3), _mm512_slli_epi64(years, 2));
@@ -150,15 +210,19 @@ namespace {
       _mm512_cmplt_epu64_mask(width, _mm512_set1_epi64(60)) &
       _mm512_cmple_epu64_mask(rate, _mm512_mullo_epi64(scale, _mm512_set1_epi64(1200)));
   __m512i growth = _mm512_mullo_epi64(_mm512_mullo_epi64(months, rate), _mm512_set1_epi64(3607));
-  __m512i room = _mm512_mullo_epi64(
-      _mm512_mullo_epi64(_mm512_sub_epi64(_mm512_set1_epi64(60), width), scale),
-      _mm512_set1_epi64(3000000));
+  __m512i room =
+      _mm512_mullo_epi64(_mm512_mullo_epi64(_mm512_sub_epi64(_mm512_set1_epi64(60), width), scale),
+                         _mm512_set1_epi64(3000000));
   __mmask8 no = in_range & _mm512_cmplt_epu64_mask(growth, room);
   __mmask8 end = _mm512_testn_epi64_mask(
       _mm512_or_si512(_mm512_or_si512(amount, payment), _mm512_or_si512(years, rate)),
       _mm512_set1_epi64(-1));
-  if ((bad != 0) | ((long_words | odd_rate | end | static_cast<__mmask8>(~(yes | no))) != 0))
+  if ((bad != 0) | ((long_words | odd_rate | end) != 0))
     return 0;
+  // A record the integers do not settle is answered by the rule itself.
+  auto unsettled = static_cast<unsigned>(static_cast<__mmask8>(~(yes | no)));
+  if (unsettled != 0)
+    yes |= verdicts_by_value(amount, payment, years, rate, decimals, unsettled);
 
   // "yes\n" or "no\n" and a zero in each 32-bit lane; the zeros dropped.
   constexpr int kYes = 'y' | 'e' << 8 | 's' << 16 | '\n' << 24;

@@ -19,24 +19,39 @@ void read_pair_portable(const char* p, const std::uint32_t* starts, const std::u
   }
 }
 
-// Four pairs, then each record's verdict by the integer proofs alone.
+namespace {
+
+// A word of 1 to 16 decimal digits, read as the vector readers read it:
+// its last 8 digits (or all, if fewer) and the head before them.
+bool integer_word(const char* p, std::uint32_t n, std::uint64_t* value) {
+  std::uint32_t head = n > 8 ? n - 8 : 0;
+  std::uint64_t first = 0;
+  if (n > 16 || !short_integer_word(p + head, n - head, value) ||
+      (head != 0 && !short_integer_word(p, head, &first)))
+    return false;
+  *value += first * 100000000;
+  return true;
+}
+
+}  // namespace
+
+// Each record in turn.
 std::size_t answer_eight_portable(const char* p, const std::uint32_t* starts,
                                   const std::uint32_t* ends, char* to) {
-  PlainPair pairs[4];
-  for (unsigned k = 0; k < 4; ++k) {
-    read_pair_portable(p, starts + 8 * k, ends + 8 * k, &pairs[k]);
-    if (pairs[k].plain != 3)
-      return 0;
-  }
   std::size_t n = 0;
-  for (unsigned r = 0; r < 8; ++r) {
-    const std::uint64_t* v = pairs[r / 2].value + 4 * (r % 2);
-    bool yes = false;
-    if ((v[0] | v[1] | v[2] | v[3]) == 0 ||
-        !settled_by_digits(static_cast<std::int64_t>(v[0]), static_cast<std::int64_t>(v[1]),
-                           static_cast<std::int64_t>(v[2]),
-                           PlainRate{v[3], pairs[r / 2].decimals[r % 2]}, &yes))
+  for (unsigned r = 0; r < 32; r += 4) {
+    std::uint64_t v[4];
+    int decimals = 0;
+    for (unsigned f = 0; f < 3; ++f) {
+      if (!integer_word(p + starts[r + f], ends[r + f] - starts[r + f], &v[f]))
+        return 0;
+    }
+    if (!plain_decimal_word(p + starts[r + 3], ends[r + 3] - starts[r + 3], &v[3], &decimals) ||
+        (v[0] | v[1] | v[2] | v[3]) == 0)
       return 0;
+    bool yes = paid_off(static_cast<std::int64_t>(v[0]), static_cast<std::int64_t>(v[1]),
+                        static_cast<std::int64_t>(v[2]), PlainRate{v[3], decimals});
+    // "no\n" is stored with a fourth byte that the next line overwrites.
     std::memcpy(to + n, yes ? "yes\n" : "no\n", 4);
     n += yes ? 4 : 3;
   }

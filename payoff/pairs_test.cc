@@ -157,24 +157,37 @@ TEST_P(PairsTest, AgreesWithThePortableSetOnRandomWords) {
 
 TEST_P(PairsTest, AnswersEightRecordsOrLeavesThemAll) {
   const std::vector<std::string> loans = {
-      "1000",   "200",    "10",       "5",      "500",   "800", "5",     "3.25",
-      "123456", "123456", "99999999", "7.5",    "1",     "0",   "0",     "0",
-      "2",      "1",      "87381",    "0.0",    "5",     "9",   "87382", "1",
-      "0",      "0",      "0",        "1.",     "78455", "1",   "30",    ".000001"};
+      "1000",      "200",    "10",     "5",      "853181983",
+      "223280770", "27",     "24.540", "123456", "1234567890123456",
+      "99999999",  "7.5",    "1",      "0",      "0",
+      "0",         "2",      "1",      "87381",  "0.0",
+      "5",         "9",      "87382",  "1",      "0",
+      "0",         "0",      "1.",     "78455",  "1",
+      "30",        ".000001"};
   EXPECT_EQ(answer_eight(Layout(loans)), verdicts(loans));
-  // Each of these, in the place of the last record, leaves all eight to
-  // the slower ways: the end record; a rate of 7 decimals, or of 1200 or
-  // more, or a term of over 2^20 months, where only the rate's value can
-  // tell; words of other forms.
-  const std::vector<std::vector<std::string>> left = {
-      {"0", "0", "0", "0"},          {"0", "0", "0", "0.00"},     {"2", "1", "10", ".1234567"},
-      {"99999999", "1", "1", "1200.5"}, {"2", "1", "87382", "1"},    {"2", "1", "1", "1e3"},
-      {"-2", "1", "1", "1"},         {"2", "123456789", "1", "1"}, {"2", "1", "1", "."},
-      {"2", "1", "1", "1.2.3"}};
-  for (const std::vector<std::string>& record : left) {
-    std::vector<std::string> words = loans;
-    std::copy(record.begin(), record.end(), words.end() - 4);
-    EXPECT_EQ(answer_eight(Layout(words)), "") << record[3];
+  // Each of these, in the place of the last record, is answered by the
+  // rate's value: a rate of 7 decimals, or of over 1200, a term of over
+  // 2^20 months, a balance near the edge.
+  const std::vector<std::vector<std::string>> by_value = {{"2", "1", "10", ".1234567"},
+                                                          {"99999999", "1", "1", "1200.5"},
+                                                          {"2", "1", "87382", "1"},
+                                                          {"1000000", "1", "100", "29.5"}};
+  // Each of these leaves all eight to the slower ways: the end record,
+  // words of other forms.
+  const std::vector<std::vector<std::string>> left = {{"0", "0", "0", "0"},
+                                                      {"0", "0", "0", "0.00"},
+                                                      {"2", "1", "1", "1e3"},
+                                                      {"-2", "1", "1", "1"},
+                                                      {"2", "1", "1", "."},
+                                                      {"2", "1", "1", "1.2.3"},
+                                                      {"2", "12345678901234567", "1", "1"},
+                                                      {"2", "1", "1", "123456789"}};
+  for (const auto& [records, answered] : {std::pair{&by_value, true}, std::pair{&left, false}}) {
+    for (const std::vector<std::string>& record : *records) {
+      std::vector<std::string> words = loans;
+      std::copy(record.begin(), record.end(), words.end() - 4);
+      EXPECT_EQ(answer_eight(Layout(words)), answered ? verdicts(words) : "") << record[3];
+    }
   }
 }
 
@@ -191,7 +204,9 @@ TEST_P(PairsTest, AnswersEightAsTheRuleOnRandomRecords) {
     std::vector<std::string> words;
     for (int r = 0; r < 8; ++r) {
       for (int f = 0; f < 3; ++f)
-        words.push_back(number(1 + static_cast<int>(rng() % (f == 2 ? 3 : 8))));
+        words.push_back(number(1 + static_cast<int>(rng() % (f == 2           ? 3
+                                                             : rng() % 4 == 0 ? 17
+                                                                              : 8))));
       std::string rate = number(1 + static_cast<int>(rng() % (rng() % 8 == 0 ? 7 : 3)));
       if (rng() % 4 != 0)
         rate.insert(rng() % (rate.size() + 1), ".");
@@ -207,7 +222,7 @@ TEST_P(PairsTest, AnswersEightAsTheRuleOnRandomRecords) {
       ++answered;
     }
   }
-  EXPECT_GT(answered, 5000);
+  EXPECT_GT(answered, 3000);
 }
 
 }  // namespace
