@@ -41,14 +41,6 @@ struct Words {
   }
 };
 
-// True when the integers alone give the verdict "yes" (a difference of
-// zero or below) and make the record no end record, whatever its rate.
-bool settled_by_integers(const Record& r) {
-  std::uint64_t difference =
-      static_cast<std::uint64_t>(r.amount) - static_cast<std::uint64_t>(r.payment);
-  return static_cast<std::int64_t>(difference) <= 0 && (r.amount | r.payment | r.years) != 0;
-}
-
 // A record by the full scanners: true when it was read; else false, with
 // why not in *why (empty for a clean end of the input).
 bool read_record(Input& in, Record* r, std::string* why) {
@@ -138,7 +130,7 @@ std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& ker
         // try.
         if (plain_run && i >= eight_from && i + 32 <= words->count()) {
           std::size_t n =
-              kernels.answer_eight(p, words->starts() + i, words->ends() + i, out.reserve(32));
+              kernels.answer_eight(p, end, words->starts() + i, words->ends() + i, out.reserve(32));
           if (n != 0) {
             out.commit(n);
             i += 28;
@@ -165,16 +157,11 @@ std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& ker
           }
         }
         // One record: the verdict from the integers and the rate's digits
-        // where they are of the common form. Then a rate of any other
-        // spelling that is one whole word (more digits, an exponent,
-        // hexadecimal, "inf", "nan"): where the verdict is "yes" by the
-        // integers alone (see paid_off) and they are not all zero (which
-        // would make it the end record for a zero rate), only its syntax
-        // is read, not its value. Else the full scanners.
+        // where they are of the common form, else from its rate of any
+        // other spelling that is one whole word. Else the full scanners.
         Words w{p, end, *words, i};
         Record r{};
         PlainRate plain{};
-        DoubleWord rate{};
         bool yes = false;
         if (!w.integers(&r)) {
           r = {};
@@ -183,26 +170,14 @@ std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& ker
           yes = paid_off(r.amount, r.payment, r.years, plain);
           done = words->end(i + 3);
           plain_run = std::max({w.size(0), w.size(1), w.size(2)}) <= 8;
-        } else if (!settled_by_integers(r) &&
-                   scan_double_at(w.word(3), end, &r.rate) == w.word(3) + w.size(3)) {
-          yes = paid_off(r.amount, r.payment, r.years, r.rate);
-          done = words->end(i + 3);
-        } else if (parse_double_word(w.word(3), w.size(3), &rate)) {
-          // A long decimal is valued only if its bound proves nothing. A
-          // record proved unpaid has a positive difference: no end record.
-          PlainRate bound{};
-          r.rate = 1.0;  // where the integers rule out the end record
-          if (settled_by_integers(r)) {
-            yes = true;
-          } else if (rate.kind == DoubleWord::kDecimal && !rate.negative &&
-                     rate_upper_bound(rate.first, rate.last, &bound) &&
-                     unpaid_below(r.amount, r.payment, r.years, bound)) {
-            yes = false;
-          } else {
-            r.rate = rate.value();
-            yes = paid_off(r.amount, r.payment, r.years, r.rate);
+        } else {
+          RateWord v =
+              verdict_by_rate_word(r.amount, r.payment, r.years, w.word(3), w.size(3), end);
+          if (v != RateWord::kUnread) {
+            r.rate = v == RateWord::kEnd ? 0.0 : 1.0;  // all the end test needs
+            yes = v == RateWord::kYes;
+            done = words->end(i + 3);
           }
-          done = words->end(i + 3);
         }
         if (done != words->end(i + 3)) {
           move(words->start(i));

@@ -5,6 +5,7 @@
 #ifndef PAYOFF_PAIRS_H_
 #define PAYOFF_PAIRS_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/cpu.h"
@@ -27,17 +28,28 @@ void read_pair_portable(const char* p, const std::uint32_t* starts, const std::u
 void read_pair_avx512(const char* p, const std::uint32_t* starts, const std::uint32_t* ends,
                       PlainPair* pair);
 
+// The verdict on a record whose integers have been read, from its rate
+// written in another spelling than the plain one (more digits, an
+// exponent, hexadecimal, "inf", "nan"): the whole word [p, p + n) of a
+// buffer that ends at `end`, white space after it and 8 bytes readable
+// past it. kUnread, having decided nothing, if the word is not one number
+// whole (the stream scanner must then read it); kEnd for the end record.
+enum class RateWord { kNo, kYes, kEnd, kUnread };
+RateWord verdict_by_rate_word(std::int64_t amount, std::int64_t payment, std::int64_t years,
+                              const char* p, std::size_t n, const char* end);
+
 // Answers eight records at once, from the 32 words at p + starts[i] ..
-// p + ends[i] (each may be read 8 bytes from its start): writes their
-// answer lines to `to`, which has room for 32 bytes, and returns how many
-// bytes they take. Returns 0, having decided nothing, when any of the
-// eight is not of the common form (here with integers of up to 16
-// digits) or is the end record.
-using EightAnswerer = std::size_t (*)(const char* p, const std::uint32_t* starts,
+// p + ends[i] of a buffer that ends at `end` (each may be read 8 bytes
+// from its start): writes their answer lines to `to`, which has room for
+// 32 bytes, and returns how many bytes they take. Returns 0, having
+// decided nothing, when any of the eight has integers not of the common
+// form (here of up to 16 digits) or a rate that is not one number whole,
+// or is the end record.
+using EightAnswerer = std::size_t (*)(const char* p, const char* end, const std::uint32_t* starts,
                                       const std::uint32_t* ends, char* to);
-std::size_t answer_eight_portable(const char* p, const std::uint32_t* starts,
+std::size_t answer_eight_portable(const char* p, const char* end, const std::uint32_t* starts,
                                   const std::uint32_t* ends, char* to);
-std::size_t answer_eight_avx512(const char* p, const std::uint32_t* starts,
+std::size_t answer_eight_avx512(const char* p, const char* end, const std::uint32_t* starts,
                                 const std::uint32_t* ends, char* to);
 
 // The kernels of payoff's record loop: the word index, the pair reader

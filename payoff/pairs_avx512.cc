@@ -78,11 +78,17 @@ namespace {
   return _mm512_sllv_epi64(_mm512_sub_epi8(words, _mm512_set1_epi8('0')), shift);
 }
 
-// paid_off() of the records of the lanes set in `lanes`, as a mask of
-// those whose verdict is "yes". Out of line: few records need it.
-[[gnu::noinline]] [[FILTERS_AVX512]] __mmask8 verdicts_by_value(__m512i amount, __m512i payment,
-                                                                __m512i years, __m512i rate,
-                                                                __m512i decimals, unsigned lanes) {
+// The verdicts of the lanes set in `by_value`, which the integers leave
+// open, and of those set in `by_word`, whose rates are of other spellings
+// (see verdict_by_rate_word()), added to *yes; false, having decided
+// nothing, if a word is not one number whole or makes the end record.
+// Out of line: few records need it.
+[[gnu::noinline]] [[FILTERS_AVX512]] bool answer_lanes(__m512i amount, __m512i payment,
+                                                       __m512i years, __m512i rate,
+                                                       __m512i decimals, unsigned by_value,
+                                                       unsigned by_word, const char* p,
+                                                       const char* end, const std::uint32_t* starts,
+                                                       const std::uint32_t* ends, __mmask8* yes) {
   alignas(64) std::int64_t v[4][8];
   alignas(64) std::int64_t d[8];
   _mm512_store_si512(v[0], amount);
@@ -90,13 +96,23 @@ namespace {
   _mm512_store_si512(v[2], years);
   _mm512_store_si512(v[3], rate);
   _mm512_store_si512(d, decimals);
-  unsigned yes = 0;
-  for (; lanes != 0; lanes &= lanes - 1) {
-    int k = std::countr_zero(lanes);
+  unsigned verdicts = *yes;
+  for (; by_value != 0; by_value &= by_value - 1) {
+    int k = std::countr_zero(by_value);
     PlainRate r{static_cast<std::uint64_t>(v[3][k]), static_cast<int>(d[k])};
-    yes |= static_cast<unsigned>(paid_off(v[0][k], v[1][k], v[2][k], r)) << k;
+    verdicts |= static_cast<unsigned>(paid_off(v[0][k], v[1][k], v[2][k], r)) << k;
   }
-  return static_cast<__mmask8>(yes);
+  for (; by_word != 0; by_word &= by_word - 1) {
+    int k = std::countr_zero(by_word);
+    std::uint32_t first = starts[4 * k + 3];
+    RateWord verdict =
+        verdict_by_rate_word(v[0][k], v[1][k], v[2][k], p + first, ends[4 * k + 3] - first, end);
+    if (verdict == RateWord::kUnread || verdict == RateWord::kEnd)
+      return false;
+    verdicts |= static_cast<unsigned>(verdict == RateWord::kYes) << k;
+  }
+  *yes = static_cast<__mmask8>(verdicts);
+  return true;
 }
 
 }  // namespace
@@ -121,10 +137,12 @@ namespace {
 
 // Eight records in four vectors, one field of the eight records to each
 // (a record to each 64-bit lane), read as read_one_avx512() reads a
-// record's words, but with integers of up to 16 digits; then the verdicts of settled_by_digits() in
-// the lanes, and the eight answer lines packed together by one compress. Every test is a mask; one
-// branch at the end says whether all eight were settled.
-[[FILTERS_AVX512]] std::size_t answer_eight_avx512(const char* p, const std::uint32_t* starts,
+// record's words, but with integers of up to 16 digits; then the
+// verdicts of settled_by_digits() in the lanes, and the eight answer
+// lines packed together by one compress. Every test is a mask; the few
+// records that need more are answered one by one by answer_lanes().
+[[FILTERS_AVX512]] std::size_t answer_eight_avx512(const char* p, const char* end,
+                                                   const std::uint32_t* starts,
                                                    const std::uint32_t* ends, char* to) {
   const __m512i first_lo = _mm512_loadu_si512(starts);
   const __m512i first_hi = _mm512_loadu_si512(starts + 16);
@@ -142,8 +160,9 @@ namespace {
   __m512i sizes[4];
   __m512i firsts[3];
   __m512i heads[3];
-  __mmask64 bad = 0;
+  __mmask64 bad = 0;  // bytes of the integers that are not digits
   __mmask8 long_words = 0;
+  __mmask8 long_rates = 0;
   __mmask8 headed = 0;
   for (int f = 0; f < 4; ++f) {
     __m512i pick = _mm512_add_epi32(every_fourth, _mm512_set1_epi32(f));
@@ -157,7 +176,7 @@ namespace {
       firsts[f] = first;
       heads[f] = head;
     } else {
-      long_words |= _mm512_cmpgt_epu64_mask(size, eight);
+      long_rates = _mm512_cmpgt_epu64_mask(size, eight);
     }
     sizes[f] = _mm512_sub_epi64(size, head);
     __m512i words = _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), 0xFF,
@@ -170,15 +189,18 @@ namespace {
   __m512i point = _mm512_maskz_mov_epi8(
       _mm512_cmpeq_epi8_mask(digits[3], _mm512_set1_epi8('.' - '0')), _mm512_set1_epi8(1));
   __mmask8 has_point = _mm512_test_epi64_mask(point, point);
-  __mmask8 odd_rate = _mm512_test_epi64_mask(point, _mm512_sub_epi64(point, one)) |
-                      (has_point & _mm512_cmplt_epu64_mask(sizes[3], _mm512_set1_epi64(2)));
+  __mmask8 odd_rates = _mm512_test_epi64_mask(point, _mm512_sub_epi64(point, one)) |
+                       (has_point & _mm512_cmplt_epu64_mask(sizes[3], _mm512_set1_epi64(2)));
   __m512i up = _mm512_slli_epi64(point, 8);
   __m512i below = _mm512_mask_sub_epi64(up, has_point, up, one);
   digits[3] =
       _mm512_mask_mov_epi8(digits[3], _mm512_movepi8_mask(below), _mm512_slli_epi64(digits[3], 8));
   __m512i decimals = _mm512_maskz_srli_epi64(has_point, _mm512_lzcnt_epi64(point), 3);
-  for (const __m512i& d : digits)
-    bad |= _mm512_cmpgt_epu8_mask(d, _mm512_set1_epi8(9));
+  for (int f = 0; f < 3; ++f)
+    bad |= _mm512_cmpgt_epu8_mask(digits[f], _mm512_set1_epi8(9));
+  __m512i rate_bytes = _mm512_movm_epi8(_mm512_cmpgt_epu8_mask(digits[3], _mm512_set1_epi8(9)));
+  // The records whose rates are of other spellings.
+  __mmask8 by_word = long_rates | odd_rates | _mm512_test_epi64_mask(rate_bytes, rate_bytes);
 
   __m512i integers[3];
   for (int f = 0; f < 3; ++f)
@@ -214,15 +236,18 @@ namespace {
       _mm512_mullo_epi64(_mm512_mullo_epi64(_mm512_sub_epi64(_mm512_set1_epi64(60), width), scale),
                          _mm512_set1_epi64(3000000));
   __mmask8 no = in_range & _mm512_cmplt_epu64_mask(growth, room);
-  __mmask8 end = _mm512_testn_epi64_mask(
+  __mmask8 zeros = _mm512_testn_epi64_mask(
       _mm512_or_si512(_mm512_or_si512(amount, payment), _mm512_or_si512(years, rate)),
       _mm512_set1_epi64(-1));
-  if ((bad != 0) | ((long_words | odd_rate | end) != 0))
+  if ((bad != 0) | ((long_words | (zeros & ~by_word)) != 0))
     return 0;
-  // A record the integers do not settle is answered by the rule itself.
-  auto unsettled = static_cast<unsigned>(static_cast<__mmask8>(~(yes | no)));
-  if (unsettled != 0)
-    yes |= verdicts_by_value(amount, payment, years, rate, decimals, unsettled);
+  // Records the integers do not settle, and those with rates of other
+  // spellings, are answered by the rule itself.
+  auto by_value = static_cast<unsigned>(static_cast<__mmask8>(~(yes | no | by_word)));
+  yes &= static_cast<__mmask8>(~by_word);
+  if ((by_value | by_word) != 0 && !answer_lanes(amount, payment, years, rate, decimals, by_value,
+                                                 by_word, p, end, starts, ends, &yes))
+    return 0;
 
   // "yes\n" or "no\n" and a zero in each 32-bit lane; the zeros dropped.
   constexpr int kYes = 'y' | 'e' << 8 | 's' << 16 | '\n' << 24;

@@ -36,21 +36,32 @@ bool integer_word(const char* p, std::uint32_t n, std::uint64_t* value) {
 }  // namespace
 
 // Each record in turn.
-std::size_t answer_eight_portable(const char* p, const std::uint32_t* starts,
+std::size_t answer_eight_portable(const char* p, const char* end, const std::uint32_t* starts,
                                   const std::uint32_t* ends, char* to) {
   std::size_t n = 0;
   for (unsigned r = 0; r < 32; r += 4) {
     std::uint64_t v[4];
-    int decimals = 0;
     for (unsigned f = 0; f < 3; ++f) {
       if (!integer_word(p + starts[r + f], ends[r + f] - starts[r + f], &v[f]))
         return 0;
     }
-    if (!plain_decimal_word(p + starts[r + 3], ends[r + 3] - starts[r + 3], &v[3], &decimals) ||
-        (v[0] | v[1] | v[2] | v[3]) == 0)
-      return 0;
-    bool yes = paid_off(static_cast<std::int64_t>(v[0]), static_cast<std::int64_t>(v[1]),
-                        static_cast<std::int64_t>(v[2]), PlainRate{v[3], decimals});
+    auto amount = static_cast<std::int64_t>(v[0]);
+    auto payment = static_cast<std::int64_t>(v[1]);
+    auto years = static_cast<std::int64_t>(v[2]);
+    const char* rate = p + starts[r + 3];
+    std::size_t size = ends[r + 3] - starts[r + 3];
+    int decimals = 0;
+    bool yes = false;
+    if (plain_decimal_word(rate, size, &v[3], &decimals)) {
+      if ((v[0] | v[1] | v[2] | v[3]) == 0)
+        return 0;
+      yes = paid_off(amount, payment, years, PlainRate{v[3], decimals});
+    } else {
+      RateWord verdict = verdict_by_rate_word(amount, payment, years, rate, size, end);
+      if (verdict == RateWord::kUnread || verdict == RateWord::kEnd)
+        return 0;
+      yes = verdict == RateWord::kYes;
+    }
     // "no\n" is stored with a fourth byte that the next line overwrites.
     std::memcpy(to + n, yes ? "yes\n" : "no\n", 4);
     n += yes ? 4 : 3;

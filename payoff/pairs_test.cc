@@ -38,8 +38,9 @@ class PairsTest : public testing::TestWithParam<KernelSet> {
   }
   static std::string answer_eight(const Layout& l) {
     char to[32];
-    std::size_t n =
-        payoff_kernels(GetParam()).answer_eight(l.text.data(), l.starts.data(), l.ends.data(), to);
+    std::size_t n = payoff_kernels(GetParam())
+                        .answer_eight(l.text.data(), l.text.data() + l.text.size(), l.starts.data(),
+                                      l.ends.data(), to);
     return std::string(to, n);
   }
 };
@@ -166,22 +167,25 @@ TEST_P(PairsTest, AnswersEightRecordsOrLeavesThemAll) {
       "30",        ".000001"};
   EXPECT_EQ(answer_eight(Layout(loans)), verdicts(loans));
   // Each of these, in the place of the last record, is answered by the
-  // rate's value: a rate of 7 decimals, or of over 1200, a term of over
-  // 2^20 months, a balance near the edge.
-  const std::vector<std::vector<std::string>> by_value = {{"2", "1", "10", ".1234567"},
-                                                          {"99999999", "1", "1", "1200.5"},
-                                                          {"2", "1", "87382", "1"},
-                                                          {"1000000", "1", "100", "29.5"}};
-  // Each of these leaves all eight to the slower ways: the end record,
-  // words of other forms.
-  const std::vector<std::vector<std::string>> left = {{"0", "0", "0", "0"},
-                                                      {"0", "0", "0", "0.00"},
-                                                      {"2", "1", "1", "1e3"},
-                                                      {"-2", "1", "1", "1"},
-                                                      {"2", "1", "1", "."},
-                                                      {"2", "1", "1", "1.2.3"},
-                                                      {"2", "12345678901234567", "1", "1"},
-                                                      {"2", "1", "1", "123456789"}};
+  // rate's value or its spelling: a rate of 7 decimals, or of over 1200,
+  // a term of over 2^20 months, a balance near the edge, rates of other
+  // spellings.
+  const std::vector<std::vector<std::string>> by_value = {
+      {"2", "1", "10", ".1234567"}, {"99999999", "1", "1", "1200.5"},
+      {"2", "1", "87382", "1"},     {"1000000", "1", "100", "29.5"},
+      {"2", "1", "1", "1e3"},       {"2", "1", "1", "123456789"},
+      {"9", "1", "30", "nan"},      {"9", "1", "30", "0x1.8p3"},
+      {"1", "9", "30", "-INF"},     {"9", "1", "30", "5e"},
+      {"9", "1", "30", "-1.5"},     {"9", "1", "30", "1.2345678901234567890123"},
+      {"0", "0", "0", "nan"}};
+  // Each of these leaves all eight to the slower ways: the end record in
+  // any spelling, words that are not one number whole, integers of other
+  // forms.
+  const std::vector<std::vector<std::string>> left = {
+      {"0", "0", "0", "0"},     {"0", "0", "0", "0.00"},
+      {"0", "0", "0", "-0e5"},  {"2", "1", "1", "."},
+      {"2", "1", "1", "1.2.3"}, {"2", "1", "1", "5x"},
+      {"-2", "1", "1", "1"},    {"2", "12345678901234567", "1", "1"}};
   for (const auto& [records, answered] : {std::pair{&by_value, true}, std::pair{&left, false}}) {
     for (const std::vector<std::string>& record : *records) {
       std::vector<std::string> words = loans;
@@ -210,12 +214,16 @@ TEST_P(PairsTest, AnswersEightAsTheRuleOnRandomRecords) {
       std::string rate = number(1 + static_cast<int>(rng() % (rng() % 8 == 0 ? 7 : 3)));
       if (rng() % 4 != 0)
         rate.insert(rng() % (rate.size() + 1), ".");
-      words.push_back(rng() % 500 == 0 ? "0" : rate);
+      const char* other[] = {
+          "0",    "-0",  "nan", "inf", "5e", "1e2", "0x1.8p3", "-2.5", "12.345678901234567890",
+          "1.5x", "+.5", "."};
+      words.push_back(rng() % 32 == 0 ? other[rng() % std::size(other)] : rate);
     }
     Layout l(words);
     std::string got = answer_eight(l);
     char want[32];
-    std::size_t n = answer_eight_portable(l.text.data(), l.starts.data(), l.ends.data(), want);
+    std::size_t n = answer_eight_portable(l.text.data(), l.text.data() + l.text.size(),
+                                          l.starts.data(), l.ends.data(), want);
     ASSERT_EQ(got, std::string(want, n)) << l.text;
     if (!got.empty()) {
       ASSERT_EQ(got, verdicts(words)) << l.text;
