@@ -64,7 +64,7 @@ inline bool cpu_has_avx512_vbmi2() {
 #define FILTERS_SSSE3 gnu::target("ssse3,popcnt")
 #define FILTERS_AVX2 gnu::target("avx2,bmi,bmi2,popcnt")
 #define FILTERS_AVX512 \
-  gnu::target(                                                                                 \
+  gnu::target(         \
       "avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512dq,avx512cd,avx512vbmi,avx512vbmi2")
 #endif
 

@@ -5,6 +5,7 @@ namespace {
 const TokenKernels kTokensPortable = {KernelSet::kPortable, Tokens::index_portable};
 #if defined(__x86_64__)
 const TokenKernels kTokensSse2 = {KernelSet::kSse2, Tokens::index_sse2};
+const TokenKernels kTokensAvx2 = {KernelSet::kAvx2, Tokens::index_avx2};
 const TokenKernels kTokensAvx512 = {KernelSet::kAvx512, Tokens::index_avx512};
 #endif
 
@@ -14,6 +15,8 @@ const TokenKernels& token_kernels(KernelSet set) {
 #if defined(__x86_64__)
   if (set == KernelSet::kAvx512)
     return kTokensAvx512;
+  if (set == KernelSet::kAvx2)
+    return kTokensAvx2;
   if (set != KernelSet::kPortable)
     return kTokensSse2;
 #endif

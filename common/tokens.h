@@ -38,6 +38,7 @@ class Tokens {
   // The ways of indexing, each in a file of its own; tokens.cc lists them.
   static void index_portable(Tokens& tokens, const char* p, std::size_t n);
   static void index_sse2(Tokens& tokens, const char* p, std::size_t n);
+  static void index_avx2(Tokens& tokens, const char* p, std::size_t n);
   static void index_avx512(Tokens& tokens, const char* p, std::size_t n);
 
   std::size_t count() const { return count_; }
@@ -54,17 +55,20 @@ class Tokens {
   // line feeds.
   static void masks_portable(const char* p, std::uint64_t* space, std::uint64_t* newline);
   static void masks_sse2(const char* p, std::uint64_t* space, std::uint64_t* newline);
+  static void masks_avx2(const char* p, std::uint64_t* space, std::uint64_t* newline);
   // The line feeds alone, for readers of lines.
   static std::uint64_t line_feed_mask_portable(const char* p);
   static std::uint64_t line_feed_mask_sse2(const char* p);
 
  private:
   // The index of n bytes from p, from the masks of each block of 64.
-  template <void (*masks)(const char*, std::uint64_t*, std::uint64_t*)>
+  template <void (*masks)(const char*, std::uint64_t*, std::uint64_t*),
+            void (*append)(std::uint32_t*, std::size_t*, std::uint64_t, std::uint32_t)>
   void index_by_masks(const char* p, std::size_t n);
 
   // A block of 64 bytes holds at most 32 starts and 32 ends; the AVX-512
-  // way writes 32 entries for every block, whatever it found.
+  // way writes 32 entries for every block, whatever it found, the others
+  // at least 16.
   std::uint32_t start_[kStretch / 2 + 32];
   std::uint32_t end_[kStretch / 2 + 32];
   std::uint64_t newline_[kStretch / 64 + 1];
@@ -81,8 +85,34 @@ inline int count_bits(std::uint64_t x) {
   return static_cast<int>((x * 0x0101010101010101) >> 56);
 }
 
-template <void (*masks)(const char*, std::uint64_t*, std::uint64_t*)>
-void Tokens::index_by_masks(const char* p, std::size_t n) {
+// The offsets base + i of the bits i set in `bits`, appended at out[*count]:
+// one by one where counting bits is slow (no POPCNT).
+[[gnu::always_inline]] inline void append_each(std::uint32_t* out, std::size_t* count,
+                                               std::uint64_t bits, std::uint32_t base) {
+  for (; bits != 0; bits &= bits - 1)
+    out[(*count)++] = base + static_cast<std::uint32_t>(std::countr_zero(bits));
+}
+
+// The same, sixteen entries at a time whatever the count (the arrays have
+// room past their ends), so that the usual block, with fewer words than
+// that, takes no branch that depends on how many it has. For callers
+// compiled with POPCNT.
+[[gnu::always_inline]] inline void append_sixteen(std::uint32_t* out, std::size_t* count,
+                                                  std::uint64_t bits, std::uint32_t base) {
+  std::uint32_t* at = out + *count;
+  *count += static_cast<std::size_t>(std::popcount(bits));
+  for (int k = 0; k < 16; ++k) {
+    at[k] = base + static_cast<std::uint32_t>(std::countr_zero(bits));
+    bits &= bits - 1;
+  }
+  for (at += 16; bits != 0; bits &= bits - 1)
+    *at++ = base + static_cast<std::uint32_t>(std::countr_zero(bits));
+}
+
+// Inlined into each set's index, so that it is compiled for that set.
+template <void (*masks)(const char*, std::uint64_t*, std::uint64_t*),
+          void (*append)(std::uint32_t*, std::size_t*, std::uint64_t, std::uint32_t)>
+[[gnu::always_inline]] inline void Tokens::index_by_masks(const char* p, std::size_t n) {
   count_ = 0;
   lines_before_[0] = 0;
   newline_[n / 64] = 0;  // for line_feeds(n)
@@ -99,10 +129,8 @@ void Tokens::index_by_masks(const char* p, std::size_t n) {
     std::uint64_t stops = space & ~prior;
     before = space >> 63;
     auto base = static_cast<std::uint32_t>(64 * block);
-    for (; starts != 0; starts &= starts - 1)
-      start_[count_++] = base + static_cast<std::uint32_t>(std::countr_zero(starts));
-    for (; stops != 0; stops &= stops - 1)
-      end_[ends++] = base + static_cast<std::uint32_t>(std::countr_zero(stops));
+    append(start_, &count_, starts, base);
+    append(end_, &ends, stops, base);
   }
   count_ = ends;  // a last word without its end may go on
 }

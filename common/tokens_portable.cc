@@ -22,5 +22,5 @@ std::uint64_t Tokens::line_feed_mask_portable(const char* p) {
 }
 
 void Tokens::index_portable(Tokens& tokens, const char* p, std::size_t n) {
-  tokens.index_by_masks<masks_portable>(p, n);
+  tokens.index_by_masks<masks_portable, append_each>(p, n);
 }

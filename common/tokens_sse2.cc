@@ -39,6 +39,6 @@ std::uint64_t Tokens::line_feed_mask_sse2(const char* p) {
 }
 
 void Tokens::index_sse2(Tokens& tokens, const char* p, std::size_t n) {
-  tokens.index_by_masks<masks_sse2>(p, n);
+  tokens.index_by_masks<masks_sse2, append_each>(p, n);
 }
 #endif  // defined(__x86_64__)

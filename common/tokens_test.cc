@@ -68,6 +68,9 @@ TEST_P(TokensTest, FindsEveryWordAndLineFeed) {
 TEST(TokensMasksTest, EveryWayAgreesWithThePortableOne) {
   std::mt19937 rng(9);
   std::string s(64, ' ');
+  const auto& sets = runnable_kernel_sets();
+  [[maybe_unused]] bool has_avx2 =
+      std::find(sets.begin(), sets.end(), KernelSet::kAvx2) != sets.end();
   for (int i = 0; i < 20000; ++i) {
     for (char& c : s)
       c = static_cast<char>(rng() % 4 == 0 ? "\t\n\v\f\r "[rng() % 6] : rng());
@@ -80,6 +83,11 @@ TEST(TokensMasksTest, EveryWayAgreesWithThePortableOne) {
     ASSERT_EQ(space[0], space[1]);
     ASSERT_EQ(newline[0], newline[1]);
     ASSERT_EQ(Tokens::line_feed_mask_sse2(s.data()), newline[0]);
+    if (has_avx2) {
+      Tokens::masks_avx2(s.data(), &space[1], &newline[1]);
+      ASSERT_EQ(space[0], space[1]);
+      ASSERT_EQ(newline[0], newline[1]);
+    }
 #endif
   }
 }

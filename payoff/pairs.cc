@@ -1,5 +1,6 @@
 #include "payoff/pairs.h"
 
+#include "common/bytes.h"
 #include "common/fast_scan.h"
 #include "common/scan.h"
 #include "payoff/payoff.h"
@@ -11,6 +12,8 @@ const PayoffKernels kPayoffPortable = {KernelSet::kPortable, token_kernels(Kerne
 #if defined(__x86_64__)
 const PayoffKernels kPayoffSse2 = {KernelSet::kSse2, token_kernels(KernelSet::kSse2),
                                    read_pair_portable, answer_eight_portable};
+const PayoffKernels kPayoffAvx2 = {KernelSet::kAvx2, token_kernels(KernelSet::kAvx2),
+                                   read_pair_portable, answer_eight_avx2};
 const PayoffKernels kPayoffAvx512 = {KernelSet::kAvx512, token_kernels(KernelSet::kAvx512),
                                      read_pair_avx512, answer_eight_avx512};
 #endif
@@ -21,6 +24,8 @@ const PayoffKernels& payoff_kernels(KernelSet set) {
 #if defined(__x86_64__)
   if (set == KernelSet::kAvx512)
     return kPayoffAvx512;
+  if (set == KernelSet::kAvx2)
+    return kPayoffAvx2;
   if (set != KernelSet::kPortable)
     return kPayoffSse2;
 #endif
@@ -63,4 +68,34 @@ RateWord verdict_by_rate_word(std::int64_t amount, std::int64_t payment, std::in
       unpaid_below(amount, payment, years, bound))
     return RateWord::kNo;
   return verdict(word.value());
+}
+
+std::size_t answer_values(const EightValues& v, const char* p, const char* end,
+                          const std::uint32_t* starts, const std::uint32_t* ends, char* to) {
+  std::size_t n = 0;
+  for (unsigned r = 0; r < 8; ++r) {
+    bool yes = false;
+    if ((v.by_word >> r & 1) != 0) {
+      std::uint32_t first = starts[4 * r + 3];
+      RateWord verdict = verdict_by_rate_word(v.amount[r], v.payment[r], v.years[r], p + first,
+                                              ends[4 * r + 3] - first, end);
+      if (verdict == RateWord::kUnread || verdict == RateWord::kEnd)
+        return 0;
+      yes = verdict == RateWord::kYes;
+    } else {
+      if ((v.amount[r] | v.payment[r] | v.years[r] | static_cast<std::int64_t>(v.rate[r])) == 0)
+        return 0;
+      yes = paid_off(v.amount[r], v.payment[r], v.years[r],
+                     PlainRate{v.rate[r], static_cast<int>(v.decimals[r])});
+    }
+    // "yes\n" or "no\n" without a branch (the verdicts of a stream of
+    // loans follow no pattern a predictor could learn); "no\n" is stored
+    // with a fourth byte that the next line overwrites.
+    constexpr std::uint32_t kYes = 'y' | 'e' << 8 | 's' << 16 | '\n' << 24;
+    constexpr std::uint32_t kNo = 'n' | 'o' << 8 | '\n' << 16;
+    std::uint32_t mask = 0U - static_cast<std::uint32_t>(yes);
+    store_le32(to + n, (kYes & mask) | (kNo & ~mask));
+    n += 3 + static_cast<std::size_t>(yes);
+  }
+  return n;
 }

@@ -52,6 +52,26 @@ std::size_t answer_eight_portable(const char* p, const char* end, const std::uin
 std::size_t answer_eight_avx512(const char* p, const char* end, const std::uint32_t* starts,
                                 const std::uint32_t* ends, char* to);
 
+std::size_t answer_eight_avx2(const char* p, const char* end, const std::uint32_t* starts,
+                              const std::uint32_t* ends, char* to);
+
+// Eight records as a reader of eight found them: the integers, and each
+// plain rate's digits and decimals; the records whose bits are set in
+// `by_word` have rates of other spellings, read from their words.
+struct EightValues {
+  std::int64_t amount[8];
+  std::int64_t payment[8];
+  std::int64_t years[8];
+  std::uint64_t rate[8];
+  std::int64_t decimals[8];
+  unsigned by_word;
+};
+
+// The answer lines of eight records from their values, as answer_eight
+// gives them (0 for the end record, or a rate word not read whole).
+std::size_t answer_values(const EightValues& values, const char* p, const char* end,
+                          const std::uint32_t* starts, const std::uint32_t* ends, char* to);
+
 // The kernels of payoff's record loop: the word index, the pair reader
 // and the reader of eight records.
 struct PayoffKernels {

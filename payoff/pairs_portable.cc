@@ -1,7 +1,5 @@
 // The portable pair reader and reader of eight records, compiled and
 // tested everywhere: each word by the scanners' own fast paths.
-#include <cstring>
-
 #include "common/fast_scan.h"
 #include "payoff/pairs.h"
 #include "payoff/payoff.h"
@@ -35,36 +33,27 @@ bool integer_word(const char* p, std::uint32_t n, std::uint64_t* value) {
 
 }  // namespace
 
-// Each record in turn.
+// Each word in turn, then the verdicts.
 std::size_t answer_eight_portable(const char* p, const char* end, const std::uint32_t* starts,
                                   const std::uint32_t* ends, char* to) {
-  std::size_t n = 0;
-  for (unsigned r = 0; r < 32; r += 4) {
-    std::uint64_t v[4];
+  EightValues v;  // a rate and its decimals are stored only where plain
+  v.by_word = 0;
+  for (unsigned r = 0; r < 8; ++r) {
+    const std::uint32_t* first = starts + 4 * r;
+    const std::uint32_t* last = ends + 4 * r;
+    std::uint64_t integers[3];
     for (unsigned f = 0; f < 3; ++f) {
-      if (!integer_word(p + starts[r + f], ends[r + f] - starts[r + f], &v[f]))
+      if (!integer_word(p + first[f], last[f] - first[f], &integers[f]))
         return 0;
     }
-    auto amount = static_cast<std::int64_t>(v[0]);
-    auto payment = static_cast<std::int64_t>(v[1]);
-    auto years = static_cast<std::int64_t>(v[2]);
-    const char* rate = p + starts[r + 3];
-    std::size_t size = ends[r + 3] - starts[r + 3];
+    v.amount[r] = static_cast<std::int64_t>(integers[0]);
+    v.payment[r] = static_cast<std::int64_t>(integers[1]);
+    v.years[r] = static_cast<std::int64_t>(integers[2]);
     int decimals = 0;
-    bool yes = false;
-    if (plain_decimal_word(rate, size, &v[3], &decimals)) {
-      if ((v[0] | v[1] | v[2] | v[3]) == 0)
-        return 0;
-      yes = paid_off(amount, payment, years, PlainRate{v[3], decimals});
-    } else {
-      RateWord verdict = verdict_by_rate_word(amount, payment, years, rate, size, end);
-      if (verdict == RateWord::kUnread || verdict == RateWord::kEnd)
-        return 0;
-      yes = verdict == RateWord::kYes;
-    }
-    // "no\n" is stored with a fourth byte that the next line overwrites.
-    std::memcpy(to + n, yes ? "yes\n" : "no\n", 4);
-    n += yes ? 4 : 3;
+    if (plain_decimal_word(p + first[3], last[3] - first[3], &v.rate[r], &decimals))
+      v.decimals[r] = decimals;
+    else
+      v.by_word |= 1U << r;
   }
-  return n;
+  return answer_values(v, p, end, starts, ends, to);
 }

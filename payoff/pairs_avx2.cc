@@ -1,0 +1,134 @@
+// The AVX2 reader of eight records: each field of four records in the
+// 64-bit lanes of one vector, the verdicts then record by record.
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "common/cpu.h"
+#include "payoff/pairs.h"
+
+namespace {
+
+// The value of the digit values in each 64-bit lane, the last digit in
+// the top byte: two multiply-adds of neighbours and one multiply.
+[[FILTERS_AVX2]] inline __m256i lane_values(__m256i t) {
+  __m256i pairs = _mm256_maddubs_epi16(t, _mm256_set1_epi16(0x010A));       // 10a + b
+  __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064));  // 100a + b
+  return _mm256_add_epi64(_mm256_mul_epu32(quads, _mm256_set1_epi64x(10000)),
+                          _mm256_srli_epi64(quads, 32));
+}
+
+// Each lane's first `size` bytes (0 to 8) made digit values and moved to
+// the top of the lane, zeros below them; a size of 0, or over 8, leaves
+// 0 (a shift by 64 or more clears the lane).
+[[FILTERS_AVX2]] inline __m256i to_top(__m256i words, __m128i size) {
+  __m256i shift =
+      _mm256_sub_epi64(_mm256_set1_epi64x(64), _mm256_slli_epi64(_mm256_cvtepu32_epi64(size), 3));
+  return _mm256_sllv_epi64(_mm256_sub_epi8(words, _mm256_set1_epi8('0')), shift);
+}
+
+// The 8 bytes at p + offset[k] in lane k.
+[[FILTERS_AVX2]] inline __m256i gather(const char* p, __m128i offset) {
+  return _mm256_mask_i32gather_epi64(_mm256_setzero_si256(), reinterpret_cast<const long long*>(p),
+                                     offset, _mm256_set1_epi64x(-1), 1);
+}
+
+// Lanes whose bytes are not all digit values (0 to 9).
+[[FILTERS_AVX2]] inline __m256i non_digits(__m256i t) {
+  return _mm256_subs_epu8(t, _mm256_set1_epi8(9));
+}
+
+// Rows of four 32-bit offsets (a record's four words) turned into
+// columns (a field of four records).
+[[FILTERS_AVX2]] inline void transpose(const std::uint32_t* rows, __m128i* columns) {
+  auto row = [rows](int r) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 4 * r));
+  };
+  __m128i t0 = _mm_unpacklo_epi32(row(0), row(1));
+  __m128i t1 = _mm_unpacklo_epi32(row(2), row(3));
+  __m128i t2 = _mm_unpackhi_epi32(row(0), row(1));
+  __m128i t3 = _mm_unpackhi_epi32(row(2), row(3));
+  columns[0] = _mm_unpacklo_epi64(t0, t1);
+  columns[1] = _mm_unpackhi_epi64(t0, t1);
+  columns[2] = _mm_unpacklo_epi64(t2, t3);
+  columns[3] = _mm_unpackhi_epi64(t2, t3);
+}
+
+}  // namespace
+
+// Four records at a time, read as answer_eight_avx512() reads eight:
+//  - an integer of up to 8 digits is loaded from its start, made digit
+//    values and moved to the top of its lane; one of 9 to 16 digits is
+//    its last 8 (loaded from 8 before its end) and the head before them
+//    (loaded from its start where some word of the four has a head);
+//  - in the rate's lane, the bytes at and below a point move up one byte,
+//    closing the gap, and the decimals are the bytes above it;
+//  - the values come from two multiply-adds of neighbours and a multiply.
+// A rate with anything else in its lane is left to be read from its word.
+[[FILTERS_AVX2]] std::size_t answer_eight_avx2(const char* p, const char* end,
+                                               const std::uint32_t* starts,
+                                               const std::uint32_t* ends, char* to) {
+  EightValues v;  // every field is stored below
+  v.by_word = 0;
+  std::int64_t* integers[3] = {v.amount, v.payment, v.years};
+  const __m128i eight = _mm_set1_epi32(8);
+  const __m256i one = _mm256_set1_epi64x(1);
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i bad = zero;  // bytes of the integers that are not digits
+  __m128i too_long = _mm_setzero_si128();
+  for (int half = 0; half < 2; ++half) {
+    __m128i first[4];
+    __m128i last[4];
+    transpose(starts + 16 * half, first);
+    transpose(ends + 16 * half, last);
+    for (int f = 0; f < 3; ++f) {
+      __m128i size = _mm_sub_epi32(last[f], first[f]);
+      __m128i head = _mm_sub_epi32(size, _mm_min_epu32(size, eight));
+      too_long = _mm_or_si128(too_long, _mm_cmpgt_epi32(size, _mm_set1_epi32(16)));
+      __m256i tail = to_top(gather(p, _mm_add_epi32(first[f], head)), _mm_sub_epi32(size, head));
+      bad = _mm256_or_si256(bad, non_digits(tail));
+      __m256i value = lane_values(tail);
+      if (!_mm_testz_si128(head, head)) {
+        __m256i digits = to_top(gather(p, first[f]), head);  // 0 where there is none
+        bad = _mm256_or_si256(bad, non_digits(digits));
+        value = _mm256_add_epi64(
+            _mm256_mul_epu32(lane_values(digits), _mm256_set1_epi64x(100000000)), value);
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(integers[f] + 4 * half), value);
+    }
+    // The rate: 0x01 at its point; the bytes at and below a point at
+    // byte k (2^(8k + 8) - 1, all 8 for k = 7) moved up one.
+    __m128i size = _mm_sub_epi32(last[3], first[3]);
+    __m256i t = to_top(gather(p, first[3]), size);
+    __m256i point =
+        _mm256_and_si256(_mm256_cmpeq_epi8(t, _mm256_set1_epi8('.' - '0')), _mm256_set1_epi8(1));
+    __m256i has_point = _mm256_xor_si256(_mm256_cmpeq_epi64(point, zero), _mm256_set1_epi64x(-1));
+    __m256i up = _mm256_slli_epi64(point, 8);
+    __m256i below = _mm256_sub_epi64(up, _mm256_and_si256(has_point, one));
+    __m256i packed = _mm256_blendv_epi8(t, _mm256_slli_epi64(t, 8), below);
+    // Decimals: 8 less the bytes at and below the point, 0 with none.
+    __m256i at_or_below = _mm256_sad_epu8(_mm256_and_si256(below, _mm256_set1_epi8(1)), zero);
+    __m256i decimals =
+        _mm256_and_si256(_mm256_sub_epi64(_mm256_set1_epi64x(8), at_or_below), has_point);
+    __m256i size64 = _mm256_cvtepu32_epi64(size);
+    __m256i other = _mm256_or_si256(
+        _mm256_cmpgt_epi64(size64, _mm256_set1_epi64x(8)),
+        _mm256_xor_si256(_mm256_cmpeq_epi64(non_digits(packed), zero), _mm256_set1_epi64x(-1)));
+    other = _mm256_or_si256(
+        other, _mm256_xor_si256(
+                   _mm256_cmpeq_epi64(_mm256_and_si256(point, _mm256_sub_epi64(point, one)), zero),
+                   _mm256_set1_epi64x(-1)));
+    other = _mm256_or_si256(
+        other, _mm256_and_si256(has_point, _mm256_cmpgt_epi64(_mm256_set1_epi64x(2), size64)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v.rate + 4 * half), lane_values(packed));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v.decimals + 4 * half), decimals);
+    v.by_word |= static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(other)))
+                 << (4 * half);
+  }
+  if (!_mm256_testz_si256(bad, bad) || !_mm_testz_si128(too_long, too_long))
+    return 0;
+  return answer_values(v, p, end, starts, ends, to);
+}
+
+#endif  // defined(__x86_64__)
