@@ -1,6 +1,7 @@
 // payoff against its stdio transcription, on records made from the
-// fuzzer's bytes: any 64-bit integers, and rates written in the forms that
-// "%lf" reads (decimal, exponent, hexadecimal, inf, nan).
+// fuzzer's bytes: any 64-bit integers (or, in runs of loans, mostly plain
+// ones), and rates written in the forms that "%lf" reads (decimal,
+// exponent, hexadecimal, inf, nan).
 #include <cmath>
 #include <cstring>
 
@@ -10,9 +11,18 @@
 
 namespace {
 
-std::string integer(Bytes& bytes) {
+// In a run of loans (`loans`), nearly every integer is of the common form,
+// 1 to 16 digits without a sign, so that runs of eight such records, which
+// the readers take at once, are common too.
+std::string integer(Bytes& bytes, bool loans) {
   std::uint8_t shape = bytes.byte();
   std::uint64_t v = bytes.u64();
+  if (loans && shape % 16 != 15) {
+    std::uint64_t limit = 10;
+    for (int digits = shape % 16; digits > 0; --digits)
+      limit *= 10;
+    return std::to_string(v % limit);
+  }
   if (shape % 4 == 0)
     v %= 100;
   return std::to_string(static_cast<std::int64_t>(v));
@@ -52,8 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes bytes(data, size);
   std::string input;
   static const char* const kSpaces[] = {" ", "\n", "\t ", " \n\n"};
+  bool loans = bytes.byte() % 2 != 0;
   while (!bytes.empty()) {
-    const std::string fields[] = {integer(bytes), integer(bytes), integer(bytes), rate(bytes)};
+    const std::string fields[] = {integer(bytes, loans), integer(bytes, loans),
+                                  integer(bytes, loans), rate(bytes)};
     for (const std::string& f : fields)
       input += f + kSpaces[bytes.byte() % 4];
   }
