@@ -3,13 +3,11 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#include <bit>
 #include <cstdint>
 
 #include "common/cpu.h"
 #include "common/digits.h"
 #include "payoff/pairs.h"
-#include "payoff/payoff.h"
 
 // GCC 12's 512-bit intrinsics fill their unused sources from
 // _mm512_undefined_epi32(), which it then reports as used uninitialized
@@ -78,43 +76,6 @@ namespace {
   return _mm512_sllv_epi64(_mm512_sub_epi8(words, _mm512_set1_epi8('0')), shift);
 }
 
-// The verdicts of the lanes set in `by_value`, which the integers leave
-// open, and of those set in `by_word`, whose rates are of other spellings
-// (see verdict_by_rate_word()), added to *yes; false, having decided
-// nothing, if a word is not one number whole or makes the end record.
-// Out of line: few records need it.
-[[gnu::noinline]] [[FILTERS_AVX512]] bool answer_lanes(__m512i amount, __m512i payment,
-                                                       __m512i years, __m512i rate,
-                                                       __m512i decimals, unsigned by_value,
-                                                       unsigned by_word, const char* p,
-                                                       const char* end, const std::uint32_t* starts,
-                                                       const std::uint32_t* ends, __mmask8* yes) {
-  alignas(64) std::int64_t v[4][8];
-  alignas(64) std::int64_t d[8];
-  _mm512_store_si512(v[0], amount);
-  _mm512_store_si512(v[1], payment);
-  _mm512_store_si512(v[2], years);
-  _mm512_store_si512(v[3], rate);
-  _mm512_store_si512(d, decimals);
-  unsigned verdicts = *yes;
-  for (; by_value != 0; by_value &= by_value - 1) {
-    int k = std::countr_zero(by_value);
-    PlainRate r{static_cast<std::uint64_t>(v[3][k]), static_cast<int>(d[k])};
-    verdicts |= static_cast<unsigned>(paid_off(v[0][k], v[1][k], v[2][k], r)) << k;
-  }
-  for (; by_word != 0; by_word &= by_word - 1) {
-    int k = std::countr_zero(by_word);
-    std::uint32_t first = starts[4 * k + 3];
-    RateWord verdict =
-        verdict_by_rate_word(v[0][k], v[1][k], v[2][k], p + first, ends[4 * k + 3] - first, end);
-    if (verdict == RateWord::kUnread || verdict == RateWord::kEnd)
-      return false;
-    verdicts |= static_cast<unsigned>(verdict == RateWord::kYes) << k;
-  }
-  *yes = static_cast<__mmask8>(verdicts);
-  return true;
-}
-
 }  // namespace
 
 // Each word in a 64-bit lane, in four steps:
@@ -139,8 +100,8 @@ namespace {
 // (a record to each 64-bit lane), read as read_one_avx512() reads a
 // record's words, but with integers of up to 16 digits; then the
 // verdicts of settled_by_digits() in the lanes, and the eight answer
-// lines packed together by one compress. Every test is a mask; the few
-// records that need more are answered one by one by answer_lanes().
+// lines packed together by one compress. Every test is a mask; eight
+// with a record that needs more are answered one by one.
 [[FILTERS_AVX512]] std::size_t answer_eight_avx512(const char* p, const char* end,
                                                    const std::uint32_t* starts,
                                                    const std::uint32_t* ends, char* to) {
@@ -242,13 +203,17 @@ namespace {
   if ((bad != 0) | ((long_words | (zeros & ~by_word)) != 0))
     return 0;
   // Records the integers do not settle, and those with rates of other
-  // spellings, are answered by the rule itself.
-  auto by_value = static_cast<unsigned>(static_cast<__mmask8>(~(yes | no | by_word)));
-  yes &= static_cast<__mmask8>(~by_word);
-  if ((by_value | by_word) != 0 && !answer_lanes(amount, payment, years, rate, decimals, by_value,
-                                                 by_word, p, end, starts, ends, &yes))
-    return 0;
-
+  // spellings, are answered one by one, with the other six or seven.
+  if (by_word != 0 || static_cast<__mmask8>(yes | no) != 0xFF) {
+    EightValues v;
+    _mm512_storeu_si512(v.amount, amount);
+    _mm512_storeu_si512(v.payment, payment);
+    _mm512_storeu_si512(v.years, years);
+    _mm512_storeu_si512(v.rate, rate);
+    _mm512_storeu_si512(v.decimals, decimals);
+    v.by_word = by_word;
+    return answer_values(v, p, end, starts, ends, to);
+  }
   // "yes\n" or "no\n" and a zero in each 32-bit lane; the zeros dropped.
   constexpr int kYes = 'y' | 'e' << 8 | 's' << 16 | '\n' << 24;
   constexpr int kNo = 'n' | 'o' << 8 | '\n' << 16;
