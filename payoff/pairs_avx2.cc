@@ -55,13 +55,75 @@ namespace {
   columns[3] = _mm_unpackhi_epi64(t2, t3);
 }
 
+// Unsigned a > b in each 64-bit lane.
+[[FILTERS_AVX2]] inline __m256i above(__m256i a, __m256i b) {
+  const __m256i top = _mm256_set1_epi64x(INT64_MIN);
+  return _mm256_cmpgt_epi64(_mm256_xor_si256(a, top), _mm256_xor_si256(b, top));
+}
+
+// The integers of "%lld" that fit in 24 bytes, as the AVX-512 reader's
+// signed_integers() reads them (see there), for the words of `size`
+// bytes at p + first[k]; the lanes of other words are set in *refused.
+[[FILTERS_AVX2]] inline __m256i signed_integers(const char* p, __m128i first, __m128i size32,
+                                                __m256i* refused) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i digit_zero = _mm256_set1_epi8('0');
+  __m256i b0 = _mm256_sub_epi8(gather(p, first), digit_zero);
+  __m256i b1 = _mm256_sub_epi8(gather(p, _mm_add_epi32(first, _mm_set1_epi32(8))), digit_zero);
+  // The third 8 bytes only where some word is longer than 16 bytes.
+  __m256i b2 = zero;
+  if (_mm_movemask_epi8(_mm_cmpgt_epi32(size32, _mm_set1_epi32(16))) != 0)
+    b2 = _mm256_sub_epi8(gather(p, _mm_add_epi32(first, _mm_set1_epi32(16))), digit_zero);
+  __m256i size = _mm256_cvtepu32_epi64(size32);
+  __m256i lead = _mm256_and_si256(b0, _mm256_set1_epi64x(0xFF));
+  __m256i minus = _mm256_cmpeq_epi64(lead, _mm256_set1_epi64x(static_cast<char>('-' - '0') & 0xFF));
+  __m256i sign = _mm256_or_si256(
+      minus, _mm256_cmpeq_epi64(lead, _mm256_set1_epi64x(static_cast<char>('+' - '0') & 0xFF)));
+  b0 = _mm256_andnot_si256(_mm256_and_si256(sign, _mm256_set1_epi64x(0xFF)), b0);
+  __m256i digits = _mm256_add_epi64(size, sign);  // sign lanes are -1
+  *refused = _mm256_or_si256(*refused,
+                             _mm256_or_si256(_mm256_cmpgt_epi64(_mm256_set1_epi64x(1), digits),
+                                             _mm256_cmpgt_epi64(digits, _mm256_set1_epi64x(19))));
+
+  // The shift, 8 (24 - size) bits: by whole lanes, then by bits (k).
+  __m256i bits = _mm256_slli_epi64(_mm256_sub_epi64(_mm256_set1_epi64x(24), size), 3);
+  __m256i k = _mm256_and_si256(bits, _mm256_set1_epi64x(63));
+  __m256i back = _mm256_sub_epi64(_mm256_set1_epi64x(64), k);  // 64 shifts out all
+  __m256i x0 = _mm256_sllv_epi64(b0, k);
+  __m256i x1 = _mm256_or_si256(_mm256_sllv_epi64(b1, k), _mm256_srlv_epi64(b0, back));
+  __m256i x2 = _mm256_or_si256(_mm256_sllv_epi64(b2, k), _mm256_srlv_epi64(b1, back));
+  __m256i q0 = _mm256_cmpgt_epi64(_mm256_set1_epi64x(64), bits);   // 17 to 24 bytes
+  __m256i q1 = _mm256_cmpgt_epi64(_mm256_set1_epi64x(128), bits);  // 9 to 24
+  __m256i high = _mm256_and_si256(q0, x0);
+  __m256i middle = _mm256_blendv_epi8(_mm256_and_si256(q1, x0), x1, q0);
+  __m256i low = _mm256_blendv_epi8(_mm256_blendv_epi8(x0, x1, q1), x2, q0);
+  __m256i bad =
+      _mm256_or_si256(_mm256_or_si256(non_digits(high), non_digits(middle)), non_digits(low));
+  *refused = _mm256_or_si256(
+      *refused, _mm256_xor_si256(_mm256_cmpeq_epi64(bad, zero), _mm256_set1_epi64x(-1)));
+
+  // high * 10^16 + middle * 10^8 + low, the products split where a
+  // factor would exceed 32 bits; the magnitude is below 10^19 < 2^64.
+  const __m256i e8 = _mm256_set1_epi64x(100000000);
+  __m256i upper = _mm256_add_epi64(_mm256_mul_epu32(lane_values(high), e8), lane_values(middle));
+  __m256i magnitude = _mm256_add_epi64(
+      _mm256_add_epi64(_mm256_mul_epu32(upper, e8),
+                       _mm256_slli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(upper, 32), e8), 32)),
+      lane_values(low));
+  // In range: at most 2^63 - 1, or 2^63 with a minus (which is -1 there).
+  __m256i limit = _mm256_sub_epi64(_mm256_set1_epi64x(INT64_MAX), minus);
+  *refused = _mm256_or_si256(*refused, above(magnitude, limit));
+  __m256i negated = _mm256_sub_epi64(zero, magnitude);
+  return _mm256_blendv_epi8(magnitude, negated, minus);
+}
+
 }  // namespace
 
 // Four records at a time, read as answer_eight_avx512() reads eight:
 //  - an integer of up to 8 digits is loaded from its start, made digit
-//    values and moved to the top of its lane; one of 9 to 16 digits is
-//    its last 8 (loaded from 8 before its end) and the head before them
-//    (loaded from its start where some word of the four has a head);
+//    values and moved to the top of its lane; where some integer of the
+//    four has other bytes or more of them, all four are read again by
+//    signed_integers();
 //  - in the rate's lane, the bytes at and below a point move up one byte,
 //    closing the gap, and the decimals are the bytes above it;
 //  - the values come from two multiply-adds of neighbours and a multiply.
@@ -72,29 +134,23 @@ namespace {
   EightValues v;  // every field is stored below
   v.by_word = 0;
   std::int64_t* integers[3] = {v.amount, v.payment, v.years};
-  const __m128i eight = _mm_set1_epi32(8);
   const __m256i one = _mm256_set1_epi64x(1);
   const __m256i zero = _mm256_setzero_si256();
-  __m256i bad = zero;  // bytes of the integers that are not digits
-  __m128i too_long = _mm_setzero_si128();
+  __m256i refused = zero;
   for (int half = 0; half < 2; ++half) {
     __m128i first[4];
     __m128i last[4];
     transpose(starts + 16 * half, first);
     transpose(ends + 16 * half, last);
+    // Each integer field: at most 8 digits in every lane, the usual case;
+    // else again by the longer way.
     for (int f = 0; f < 3; ++f) {
       __m128i size = _mm_sub_epi32(last[f], first[f]);
-      __m128i head = _mm_sub_epi32(size, _mm_min_epu32(size, eight));
-      too_long = _mm_or_si128(too_long, _mm_cmpgt_epi32(size, _mm_set1_epi32(16)));
-      __m256i tail = to_top(gather(p, _mm_add_epi32(first[f], head)), _mm_sub_epi32(size, head));
-      bad = _mm256_or_si256(bad, non_digits(tail));
-      __m256i value = lane_values(tail);
-      if (!_mm_testz_si128(head, head)) {
-        __m256i digits = to_top(gather(p, first[f]), head);  // 0 where there is none
-        bad = _mm256_or_si256(bad, non_digits(digits));
-        value = _mm256_add_epi64(
-            _mm256_mul_epu32(lane_values(digits), _mm256_set1_epi64x(100000000)), value);
-      }
+      __m256i digits = to_top(gather(p, first[f]), size);
+      __m256i odd = _mm256_or_si256(
+          non_digits(digits), _mm256_cvtepi32_epi64(_mm_cmpgt_epi32(size, _mm_set1_epi32(8))));
+      __m256i value = _mm256_testz_si256(odd, odd) ? lane_values(digits)
+                                                   : signed_integers(p, first[f], size, &refused);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(integers[f] + 4 * half), value);
     }
     // The rate: 0x01 at its point; the bytes at and below a point at
@@ -126,7 +182,7 @@ namespace {
     v.by_word |= static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(other)))
                  << (4 * half);
   }
-  if (!_mm256_testz_si256(bad, bad) || !_mm_testz_si128(too_long, too_long))
+  if (!_mm256_testz_si256(refused, refused))
     return 0;
   return answer_values(v, p, end, starts, ends, to);
 }

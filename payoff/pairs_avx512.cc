@@ -76,6 +76,67 @@ namespace {
   return _mm512_sllv_epi64(_mm512_sub_epi8(words, _mm512_set1_epi8('0')), shift);
 }
 
+// The 8 bytes at p + offset[k] in lane k.
+[[FILTERS_AVX512]] inline __m512i gather(const char* p, __m512i offset) {
+  return _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), 0xFF, offset, p, 1);
+}
+
+// The integers of "%lld" that fit in 24 bytes, a sign and up to 19 digits
+// that make a signed 64-bit value, in the words of `size` bytes at p +
+// first[k]; the lanes of other words are set in *refused. Each word's 24
+// bytes from its start (b0, b1, b2, first byte lowest) are made digit
+// values, its sign byte zeroed, and the 192 bits shifted up by 24 - size
+// bytes, so that the last digit is the top byte and zeros lead; the three
+// lanes of 8 digits then make the magnitude, below 10^19 < 2^64.
+[[FILTERS_AVX512]] inline __m512i signed_integers(const char* p, __m512i first, __m512i size,
+                                                  __mmask8* refused) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i digit_zero = _mm512_set1_epi8('0');
+  __m512i b0 = _mm512_sub_epi8(gather(p, first), digit_zero);
+  __m512i b1 =
+      _mm512_sub_epi8(gather(p, _mm512_add_epi64(first, _mm512_set1_epi64(8))), digit_zero);
+  // The third 8 bytes only where some word is longer than 16 bytes.
+  __m512i b2 = _mm512_setzero_si512();
+  if (_mm512_cmpgt_epu64_mask(size, _mm512_set1_epi64(16)) != 0)
+    b2 = _mm512_sub_epi8(gather(p, _mm512_add_epi64(first, _mm512_set1_epi64(16))), digit_zero);
+  __m512i lead = _mm512_and_si512(b0, _mm512_set1_epi64(0xFF));
+  __mmask8 minus =
+      _mm512_cmpeq_epi64_mask(lead, _mm512_set1_epi64(static_cast<char>('-' - '0') & 0xFF));
+  __mmask8 sign =
+      minus | _mm512_cmpeq_epi64_mask(lead, _mm512_set1_epi64(static_cast<char>('+' - '0') & 0xFF));
+  b0 = _mm512_mask_and_epi64(b0, sign, b0, _mm512_set1_epi64(~0xFF));
+  __m512i digits = _mm512_mask_sub_epi64(size, sign, size, _mm512_set1_epi64(1));
+  *refused |= _mm512_cmpgt_epu64_mask(_mm512_sub_epi64(digits, _mm512_set1_epi64(1)),
+                                      _mm512_set1_epi64(18));  // 1 to 19 digits
+
+  // The shift, 8 (24 - size) bits: by whole lanes (q), then by bits (k).
+  __m512i bits = _mm512_slli_epi64(_mm512_sub_epi64(_mm512_set1_epi64(24), size), 3);
+  __m512i k = _mm512_and_si512(bits, _mm512_set1_epi64(63));
+  __m512i back = _mm512_sub_epi64(_mm512_set1_epi64(64), k);  // 64 shifts out all
+  __m512i x0 = _mm512_sllv_epi64(b0, k);
+  __m512i x1 = _mm512_or_si512(_mm512_sllv_epi64(b1, k), _mm512_srlv_epi64(b0, back));
+  __m512i x2 = _mm512_or_si512(_mm512_sllv_epi64(b2, k), _mm512_srlv_epi64(b1, back));
+  __mmask8 q0 = _mm512_cmplt_epu64_mask(bits, _mm512_set1_epi64(64));   // 17 to 20 bytes
+  __mmask8 q1 = _mm512_cmplt_epu64_mask(bits, _mm512_set1_epi64(128));  // 9 to 20
+  __m512i high = _mm512_maskz_mov_epi64(q0, x0);
+  __m512i middle = _mm512_mask_blend_epi64(q0, _mm512_maskz_mov_epi64(q1, x0), x1);
+  __m512i low = _mm512_mask_blend_epi64(q0, _mm512_mask_blend_epi64(q1, x0, x1), x2);
+  __mmask64 not_digits = _mm512_cmpgt_epu8_mask(high, _mm512_set1_epi8(9)) |
+                         _mm512_cmpgt_epu8_mask(middle, _mm512_set1_epi8(9)) |
+                         _mm512_cmpgt_epu8_mask(low, _mm512_set1_epi8(9));
+  *refused |= _mm512_test_epi64_mask(_mm512_movm_epi8(not_digits), _mm512_movm_epi8(not_digits));
+
+  __m512i magnitude = _mm512_add_epi64(
+      _mm512_add_epi64(_mm512_mullo_epi64(lane_values(high), _mm512_set1_epi64(10000000000000000)),
+                       _mm512_mullo_epi64(lane_values(middle), _mm512_set1_epi64(100000000))),
+      lane_values(low));
+  // In range: at most 2^63 - 1, or 2^63 with a minus.
+  __m512i limit = _mm512_mask_add_epi64(_mm512_set1_epi64(INT64_MAX), minus,
+                                        _mm512_set1_epi64(INT64_MAX), _mm512_set1_epi64(1));
+  *refused |= _mm512_cmpgt_epu64_mask(magnitude, limit);
+  return _mm512_mask_sub_epi64(magnitude, minus, zero, magnitude);
+}
+
 }  // namespace
 
 // Each word in a 64-bit lane, in four steps:
@@ -98,8 +159,8 @@ namespace {
 
 // Eight records in four vectors, one field of the eight records to each
 // (a record to each 64-bit lane), read as read_one_avx512() reads a
-// record's words, but with integers of up to 16 digits; then the
-// verdicts of settled_by_digits() in the lanes, and the eight answer
+// record's words, and integers of other forms by signed_integers(); then
+// the verdicts of settled_by_digits() in the lanes, and the eight answer
 // lines packed together by one compress. Every test is a mask; eight
 // with a record that needs more are answered one by one.
 [[FILTERS_AVX512]] std::size_t answer_eight_avx512(const char* p, const char* end,
@@ -112,38 +173,32 @@ namespace {
   // Word f + 4k in the low half of 64-bit lane k, the high half zero.
   const __m512i every_fourth =
       _mm512_set_epi32(0, 28, 0, 24, 0, 20, 0, 16, 0, 12, 0, 8, 0, 4, 0, 0);
-  // An integer of 9 to 16 digits is its last 8 digits (the tail) and the
-  // head before them, each loaded into a lane of its own; a word of 8 or
-  // fewer is all tail, and the head's lanes are loaded only where some
-  // word has a head.
-  const __m512i eight = _mm512_set1_epi64(8);
-  __m512i digits[4];
+  __m512i firsts[4];
   __m512i sizes[4];
-  __m512i firsts[3];
-  __m512i heads[3];
-  __mmask64 bad = 0;  // bytes of the integers that are not digits
-  __mmask8 long_words = 0;
-  __mmask8 long_rates = 0;
-  __mmask8 headed = 0;
+  __m512i digits[4];
   for (int f = 0; f < 4; ++f) {
     __m512i pick = _mm512_add_epi32(every_fourth, _mm512_set1_epi32(f));
-    __m512i first = _mm512_maskz_permutex2var_epi32(0x5555, first_lo, pick, first_hi);
-    __m512i size = _mm512_maskz_permutex2var_epi32(0x5555, size_lo, pick, size_hi);
-    __m512i head = _mm512_setzero_si512();
-    if (f < 3) {
-      head = _mm512_sub_epi64(size, _mm512_min_epu64(size, eight));
-      long_words |= _mm512_cmpgt_epu64_mask(size, _mm512_set1_epi64(16));
-      headed |= _mm512_test_epi64_mask(head, head);
-      firsts[f] = first;
-      heads[f] = head;
-    } else {
-      long_rates = _mm512_cmpgt_epu64_mask(size, eight);
-    }
-    sizes[f] = _mm512_sub_epi64(size, head);
-    __m512i words = _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), 0xFF,
-                                                _mm512_add_epi64(first, head), p, 1);
-    digits[f] = to_top(words, sizes[f]);
+    firsts[f] = _mm512_maskz_permutex2var_epi32(0x5555, first_lo, pick, first_hi);
+    sizes[f] = _mm512_maskz_permutex2var_epi32(0x5555, size_lo, pick, size_hi);
+    digits[f] = to_top(gather(p, firsts[f]), sizes[f]);
   }
+
+  // The integers: at most 8 digits each, the usual case; else the field
+  // again by the longer way, which takes any form of "%lld" that fits in
+  // 24 bytes.
+  __m512i integers[3];
+  __mmask8 refused = 0;
+  for (int f = 0; f < 3; ++f) {
+    if ((_mm512_cmpgt_epu8_mask(digits[f], _mm512_set1_epi8(9)) != 0) |
+        (_mm512_cmpgt_epu64_mask(sizes[f], _mm512_set1_epi64(8)) != 0))
+      integers[f] = signed_integers(p, firsts[f], sizes[f], &refused);
+    else
+      integers[f] = lane_values(digits[f]);
+  }
+  if (refused != 0)
+    return 0;
+  const __m512i eight = _mm512_set1_epi64(8);
+
   // The rate: 0x01 at its point, and the bytes at and below the point
   // (2^(8k + 8) - 1 for a point at byte k: all 8 for k = 7) moved up one.
   const __m512i one = _mm512_set1_epi64(1);
@@ -157,26 +212,13 @@ namespace {
   digits[3] =
       _mm512_mask_mov_epi8(digits[3], _mm512_movepi8_mask(below), _mm512_slli_epi64(digits[3], 8));
   __m512i decimals = _mm512_maskz_srli_epi64(has_point, _mm512_lzcnt_epi64(point), 3);
-  for (int f = 0; f < 3; ++f)
-    bad |= _mm512_cmpgt_epu8_mask(digits[f], _mm512_set1_epi8(9));
   __m512i rate_bytes = _mm512_movm_epi8(_mm512_cmpgt_epu8_mask(digits[3], _mm512_set1_epi8(9)));
   // The records whose rates are of other spellings.
-  __mmask8 by_word = long_rates | odd_rates | _mm512_test_epi64_mask(rate_bytes, rate_bytes);
+  __mmask8 by_word = _mm512_cmpgt_epu64_mask(sizes[3], eight) | odd_rates |
+                     _mm512_test_epi64_mask(rate_bytes, rate_bytes);
 
-  __m512i integers[3];
-  for (int f = 0; f < 3; ++f)
-    integers[f] = lane_values(digits[f]);
-  if (headed != 0) {
-    for (int f = 0; f < 3; ++f) {
-      __m512i words = _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), 0xFF, firsts[f], p, 1);
-      __m512i head = to_top(words, heads[f]);  // 0 where there is none
-      bad |= _mm512_cmpgt_epu8_mask(head, _mm512_set1_epi8(9));
-      integers[f] = _mm512_add_epi64(
-          _mm512_mullo_epi64(lane_values(head), _mm512_set1_epi64(100000000)), integers[f]);
-    }
-  }
-
-  // settled_by_digits() and clearly_unpaid(), lane by lane.
+  // settled_by_digits() and clearly_unpaid(), lane by lane, in wrapping
+  // arithmetic as there.
   __m512i amount = integers[0];
   __m512i payment = integers[1];
   __m512i years = integers[2];
@@ -200,8 +242,8 @@ namespace {
   __mmask8 zeros = _mm512_testn_epi64_mask(
       _mm512_or_si512(_mm512_or_si512(amount, payment), _mm512_or_si512(years, rate)),
       _mm512_set1_epi64(-1));
-  if ((bad != 0) | ((long_words | (zeros & ~by_word)) != 0))
-    return 0;
+  if ((zeros & ~by_word) != 0)
+    return 0;  // the end record
   // Records the integers do not settle, and those with rates of other
   // spellings, are answered one by one, with the other six or seven.
   if (by_word != 0 || static_cast<__mmask8>(yes | no) != 0xFF) {
@@ -214,6 +256,7 @@ namespace {
     v.by_word = by_word;
     return answer_values(v, p, end, starts, ends, to);
   }
+
   // "yes\n" or "no\n" and a zero in each 32-bit lane; the zeros dropped.
   constexpr int kYes = 'y' | 'e' << 8 | 's' << 16 | '\n' << 24;
   constexpr int kNo = 'n' | 'o' << 8 | '\n' << 16;

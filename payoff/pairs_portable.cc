@@ -17,22 +17,6 @@ void read_pair_portable(const char* p, const std::uint32_t* starts, const std::u
   }
 }
 
-namespace {
-
-// A word of 1 to 16 decimal digits, read as the vector readers read it:
-// its last 8 digits (or all, if fewer) and the head before them.
-bool integer_word(const char* p, std::uint32_t n, std::uint64_t* value) {
-  std::uint32_t head = n > 8 ? n - 8 : 0;
-  std::uint64_t first = 0;
-  if (n > 16 || !short_integer_word(p + head, n - head, value) ||
-      (head != 0 && !short_integer_word(p, head, &first)))
-    return false;
-  *value += first * 100000000;
-  return true;
-}
-
-}  // namespace
-
 // Each word in turn, then the verdicts.
 std::size_t answer_eight_portable(const char* p, const char* end, const std::uint32_t* starts,
                                   const std::uint32_t* ends, char* to) {
@@ -41,14 +25,11 @@ std::size_t answer_eight_portable(const char* p, const char* end, const std::uin
   for (unsigned r = 0; r < 8; ++r) {
     const std::uint32_t* first = starts + 4 * r;
     const std::uint32_t* last = ends + 4 * r;
-    std::uint64_t integers[3];
+    std::int64_t* integers[3] = {&v.amount[r], &v.payment[r], &v.years[r]};
     for (unsigned f = 0; f < 3; ++f) {
-      if (!integer_word(p + first[f], last[f] - first[f], &integers[f]))
+      if (!int64_word(p + first[f], last[f] - first[f], end, integers[f]))
         return 0;
     }
-    v.amount[r] = static_cast<std::int64_t>(integers[0]);
-    v.payment[r] = static_cast<std::int64_t>(integers[1]);
-    v.years[r] = static_cast<std::int64_t>(integers[2]);
     int decimals = 0;
     if (plain_decimal_word(p + first[3], last[3] - first[3], &v.rate[r], &decimals))
       v.decimals[r] = decimals;

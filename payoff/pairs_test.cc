@@ -169,23 +169,42 @@ TEST_P(PairsTest, AnswersEightRecordsOrLeavesThemAll) {
   // Each of these, in the place of the last record, is answered by the
   // rate's value or its spelling: a rate of 7 decimals, or of over 1200,
   // a term of over 2^20 months, a balance near the edge, rates of other
-  // spellings.
+  // spellings, signed and long integers.
   const std::vector<std::vector<std::string>> by_value = {
-      {"2", "1", "10", ".1234567"}, {"99999999", "1", "1", "1200.5"},
-      {"2", "1", "87382", "1"},     {"1000000", "1", "100", "29.5"},
-      {"2", "1", "1", "1e3"},       {"2", "1", "1", "123456789"},
-      {"9", "1", "30", "nan"},      {"9", "1", "30", "0x1.8p3"},
-      {"1", "9", "30", "-INF"},     {"9", "1", "30", "5e"},
-      {"9", "1", "30", "-1.5"},     {"9", "1", "30", "1.2345678901234567890123"},
-      {"0", "0", "0", "nan"}};
+      {"2", "1", "10", ".1234567"},
+      {"99999999", "1", "1", "1200.5"},
+      {"2", "1", "87382", "1"},
+      {"1000000", "1", "100", "29.5"},
+      {"2", "1", "1", "1e3"},
+      {"2", "1", "1", "123456789"},
+      {"9", "1", "30", "nan"},
+      {"9", "1", "30", "0x1.8p3"},
+      {"1", "9", "30", "-INF"},
+      {"9", "1", "30", "5e"},
+      {"9", "1", "30", "-1.5"},
+      {"9", "1", "30", "1.2345678901234567890123"},
+      {"0", "0", "0", "nan"},
+      {"-2", "1", "1", "1"},
+      {"2", "12345678901234567", "1", "1"},
+      {"-9223372036854775808", "9223372036854775807", "-40", "7.5"},
+      {"+0000000000000000009", "+1", "+3", "1"},
+      {"5", "1", "-3", "2.5"}};
   // Each of these leaves all eight to the slower ways: the end record in
-  // any spelling, words that are not one number whole, integers of other
-  // forms.
-  const std::vector<std::vector<std::string>> left = {
-      {"0", "0", "0", "0"},     {"0", "0", "0", "0.00"},
-      {"0", "0", "0", "-0e5"},  {"2", "1", "1", "."},
-      {"2", "1", "1", "1.2.3"}, {"2", "1", "1", "5x"},
-      {"-2", "1", "1", "1"},    {"2", "12345678901234567", "1", "1"}};
+  // any spelling, words that are not one number whole, integers out of
+  // range or of 20 digits, which the full scanner reads.
+  const std::vector<std::vector<std::string>> left = {{"0", "0", "0", "0"},
+                                                      {"0", "-0", "+0", "0.00"},
+                                                      {"0", "0", "0", "-0e5"},
+                                                      {"2", "1", "1", "."},
+                                                      {"2", "1", "1", "1.2.3"},
+                                                      {"2", "1", "1", "5x"},
+                                                      {"-", "1", "1", "1"},
+                                                      {"+-2", "1", "1", "1"},
+                                                      {"2", "1-", "1", "1"},
+                                                      {"2", "1", "1x", "1"},
+                                                      {"9223372036854775808", "1", "1", "1"},
+                                                      {"-9223372036854775809", "1", "1", "1"},
+                                                      {"2", "00000000000000000001", "1", "1"}};
   for (const auto& [records, answered] : {std::pair{&by_value, true}, std::pair{&left, false}}) {
     for (const std::vector<std::string>& record : *records) {
       std::vector<std::string> words = loans;
@@ -203,14 +222,28 @@ TEST_P(PairsTest, AnswersEightAsTheRuleOnRandomRecords) {
       n += static_cast<char>('0' + rng() % 10);
     return n;
   };
+  // Mostly integers of the common form; some signed, some of up to 20
+  // digits, a few words that are no integer.
+  auto integer = [&](int f) {
+    switch (rng() % 16) {
+      case 0:
+        return "-" + number(1 + static_cast<int>(rng() % 19));
+      case 1:
+        return "+" + number(1 + static_cast<int>(rng() % 20));
+      case 2:
+        return number(9 + static_cast<int>(rng() % 12));
+      case 3:
+        return std::string(rng() % 2 == 0 ? "-" : "1-2");
+      default:
+        return number(1 + static_cast<int>(rng() % (f == 2 ? 3 : 8)));
+    }
+  };
   int answered = 0;
   for (int i = 0; i < 20000; ++i) {
     std::vector<std::string> words;
     for (int r = 0; r < 8; ++r) {
       for (int f = 0; f < 3; ++f)
-        words.push_back(number(1 + static_cast<int>(rng() % (f == 2           ? 3
-                                                             : rng() % 4 == 0 ? 17
-                                                                              : 8))));
+        words.push_back(integer(f));
       std::string rate = number(1 + static_cast<int>(rng() % (rng() % 8 == 0 ? 7 : 3)));
       if (rng() % 4 != 0)
         rate.insert(rng() % (rate.size() + 1), ".");
