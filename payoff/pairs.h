@@ -39,8 +39,8 @@ RateWord verdict_by_rate_word(std::int64_t amount, std::int64_t payment, std::in
                               const char* p, std::size_t n, const char* end);
 
 // Answers eight records at once, from the 32 words at p + starts[i] ..
-// p + ends[i] of a buffer that ends at `end` (each may be read 8 bytes
-// from its start): writes their answer lines to `to`, which has room for
+// p + ends[i] of a buffer that ends at `end` (each may be read 24 bytes
+// from its start, as every word of the index may): writes their answer lines to `to`, which has room for
 // 32 bytes, and returns how many bytes they take. Returns 0, having
 // decided nothing, when any of the eight has an integer that is not a
 // sign and up to 19 digits in range, or a rate that is not one number

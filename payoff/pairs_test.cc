@@ -25,7 +25,7 @@ struct Layout {
       text += w;
       ends.push_back(static_cast<std::uint32_t>(text.size()));
     }
-    text.append(64, ' ');  // read 8 bytes past every start
+    text.append(64, ' ');  // the readers read up to 64 bytes past a start
   }
 };
 
