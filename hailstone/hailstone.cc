@@ -96,13 +96,6 @@ std::uint64_t jump(std::uint64_t v, std::int32_t* steps) {
   return (v >> kJump) * (e >> 32) + (e & 0xFFFFFF);
 }
 
-// One T-step of a value whose path is known to stay in range.
-std::uint64_t t_step(std::uint64_t v, std::int32_t* steps) {
-  std::uint64_t odd = v & 1;
-  *steps += 1 + static_cast<std::int32_t>(odd);
-  return (v + odd * (2 * v + 1)) >> 1;
-}
-
 // r T-steps (0 <= r <= K) of v in one look-up of the same table. Put
 // w = v 2^(K-r): its first K - r T-steps halve it down to v, and its
 // next r are those of v, so T^K(w) = T^r(v). w's low K bits are those of
@@ -169,10 +162,20 @@ Meeting meet_from(std::uint64_t u, std::uint64_t v, std::int32_t depth, Meeting 
     at.first_steps = su;
     at.second_steps = sv;
   }
-  while (u != v) {
-    u = t_step(u, &at.first_steps);
-    v = t_step(v, &at.second_steps);
-  }
+  // Now u and v share a depth and meet within K T-steps: the jump after
+  // them lands both on one value, or else they are fewer than K T-steps
+  // above 1, where both paths end together. T^j(u) = T^j(v) is false for
+  // j below the meeting's distance j* and true from j* on, so j* is
+  // (u != v) plus the count of j in 1 .. K - 1 where they differ; the
+  // K - 1 look-ups are independent of one another, and no branch waits on
+  // where the paths meet.
+  std::int32_t apart = static_cast<std::int32_t>(u != v);
+  std::int32_t unused = 0;
+#pragma GCC unroll 16
+  for (std::int32_t j = 1; j < kJump; ++j)
+    apart += static_cast<std::int32_t>(part_jump(u, j, &unused) != part_jump(v, j, &unused));
+  u = part_jump(u, apart, &at.first_steps);
+  v = part_jump(v, apart, &at.second_steps);
   if (at.first_steps == 0 || at.second_steps == 0) {
     at.value = static_cast<std::int64_t>(u);
   } else {
