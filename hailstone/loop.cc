@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/digits.h"
 #include "common/filter.h"
 #include "common/scan.h"
 #include "hailstone/hailstone.h"
@@ -88,21 +89,53 @@ void report(Output& out, std::int64_t x, std::int64_t y, const Meeting& at) {
   out.commit(static_cast<std::size_t>(to - start));
 }
 
+// The commonest record, read in the buffer at p (white space skipped):
+// 1 to 8 digits, one blank, 1 to 7 digits, with 32 bytes readable. Then
+// "%lld%lld" reads just these two runs of digits (the blank is the white
+// space before the second, and the second ends where its digits do), and
+// no line feed is taken on the way. A run found in one word of 8 bytes is
+// whole if a non-digit follows it within the word, or, for the first, if
+// the blank does. Returns the end of the second number, or null, having
+// read nothing, for any other record.
+const char* plain_record(const char* p, const char* end, std::int64_t* x, std::int64_t* y) {
+  if (end - p < 32)
+    return nullptr;
+  std::uint64_t first = digits::load8(p);
+  int n = digits::digit_run(p);
+  if (n == 0 || p[n] != ' ')
+    return nullptr;
+  const char* q = p + n + 1;
+  std::uint64_t second = digits::load8(q);
+  int m = digits::digit_run(q);
+  if (m == 0 || m == 8)
+    return nullptr;
+  *x = static_cast<std::int64_t>(digits::digits_value(first, n));
+  *y = static_cast<std::int64_t>(digits::digits_value(second, m));
+  return q + m;
+}
+
 }  // namespace
 
 std::string hailstone_records(Input& in, Output& out) {
   while (!out.failed()) {
     std::int64_t x = 0;
     std::int64_t y = 0;
-    Scan s = scan_int64(in, &x);
-    if (s == Scan::kEnd)
-      return "";  // no record where one could begin: as good as 0 0
-    if (s != Scan::kOk)
-      return bad_field(in, s, "first number", "an integer");
-    long long x_line = in.line();
-    s = scan_int64(in, &y);
-    if (s != Scan::kOk)
-      return bad_field(in, s, "second number", "an integer");
+    long long x_line = 0;
+    in.skip_space();
+    if (const char* p = plain_record(in.next(), in.end(), &x, &y)) {
+      in.skip_to(p);
+      x_line = in.line();
+    } else {
+      Scan s = scan_int64(in, &x);
+      if (s == Scan::kEnd)
+        return "";  // no record where one could begin: as good as 0 0
+      if (s != Scan::kOk)
+        return bad_field(in, s, "first number", "an integer");
+      x_line = in.line();
+      s = scan_int64(in, &y);
+      if (s != Scan::kOk)
+        return bad_field(in, s, "second number", "an integer");
+    }
     if (x == 0 && y == 0)
       return "";
     if (x <= 0)
