@@ -51,10 +51,15 @@ constexpr std::uint64_t kJumpLimit =
     (std::uint64_t{1} << 62) / power_of_3(kJump) * (std::uint64_t{1} << kJump) - 1;
 
 struct Tables {
-  // For b < 2^K: T^K(b) in the low 24 bits, the odd steps c in the next
-  // 8, and 3^c in the high 32 (one load gives all three: the multiplier
-  // is not a second load that waits for the first).
-  std::array<std::uint64_t, kJumpSize> jump{};
+  // For b < 2^K: 3^c, c the odd steps among the K, and T^K(b) with c
+  // above it, side by side in 8 bytes (one line of the cache gives both).
+  // The multiplier is a word of its own, so that the multiply waits on
+  // its load alone, not on a shift that takes it out of a bigger word.
+  struct Jump {
+    std::uint32_t multiplier;
+    std::uint32_t rest;  // T^K(b) in the low 24 bits, c in the high 8
+  };
+  std::array<Jump, kJumpSize> jump{};
   // For v < 2^K: standard steps to 1, and how many of them are odd.
   std::array<std::uint16_t, kJumpSize> length{};
   std::array<std::uint8_t, kJumpSize> odd{};
@@ -67,7 +72,8 @@ struct Tables {
         c += static_cast<std::uint32_t>(w & 1);
         w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
       }
-      jump[b] = w | std::uint64_t{c} << 24 | power_of_3(static_cast<int>(c)) << 32;
+      jump[b] = {static_cast<std::uint32_t>(power_of_3(static_cast<int>(c))),
+                 static_cast<std::uint32_t>(w | c << 24)};
     }
     // An even start takes one step to its half; an odd one walks until it
     // drops below itself, where the rest is known.
@@ -91,9 +97,9 @@ constexpr Tables kTables;
 // K T-steps of v, counting the standard steps in *steps. Exact for every
 // v whose next K T-values are in range.
 std::uint64_t jump(std::uint64_t v, std::int32_t* steps) {
-  std::uint64_t e = kTables.jump[v & (kJumpSize - 1)];
-  *steps += kJump + static_cast<std::int32_t>((e >> 24) & 0xFF);
-  return (v >> kJump) * (e >> 32) + (e & 0xFFFFFF);
+  const Tables::Jump& e = kTables.jump[v & (kJumpSize - 1)];
+  *steps += kJump + static_cast<std::int32_t>(e.rest >> 24);
+  return (v >> kJump) * e.multiplier + (e.rest & 0xFFFFFF);
 }
 
 // r T-steps (0 <= r <= K) of v in one look-up of the same table. Put
@@ -106,9 +112,9 @@ std::uint64_t jump(std::uint64_t v, std::int32_t* steps) {
 // for every v whose next r T-values are in range. (w itself need not
 // fit in 64 bits: only its parts are computed.)
 std::uint64_t part_jump(std::uint64_t v, std::int32_t r, std::int32_t* steps) {
-  std::uint64_t e = kTables.jump[(v << (kJump - r)) & (kJumpSize - 1)];
-  *steps += r + static_cast<std::int32_t>((e >> 24) & 0xFF);
-  return (v >> r) * (e >> 32) + (e & 0xFFFFFF);
+  const Tables::Jump& e = kTables.jump[(v << (kJump - r)) & (kJumpSize - 1)];
+  *steps += r + static_cast<std::int32_t>(e.rest >> 24);
+  return (v >> r) * e.multiplier + (e.rest & 0xFFFFFF);
 }
 
 // Advances v by `n` T-steps of its path.
