@@ -171,14 +171,23 @@ Meeting meet_from(std::uint64_t u, std::uint64_t v, std::int32_t depth, Meeting 
   // Now u and v share a depth and meet within K T-steps: the jump after
   // them lands both on one value, or else they are fewer than K T-steps
   // above 1, where both paths end together. T^j(u) = T^j(v) is false for
-  // j below the meeting's distance j* and true from j* on, so j* is
-  // (u != v) plus the count of j in 1 .. K - 1 where they differ; the
-  // K - 1 look-ups are independent of one another, and no branch waits on
-  // where the paths meet.
-  std::int32_t apart = static_cast<std::int32_t>(u != v);
+  // j below the meeting's distance j* (0 <= j* <= K) and true from j* on,
+  // so a count of the j where they differ finds j*, with look-ups that are
+  // independent of one another and no branch that waits on where the
+  // paths meet. In two rounds, to make few: of j = 4 and 8, those that
+  // differ (f of them) are those below j*, so 4f < j* <= 4f + 4 when
+  // u != v; from the pair at 4f, the distance j* - 4f is (the pair
+  // differs) plus the count of j in 1 .. 3 where the values differ. When
+  // u = v, f = 0 and both counts are 0.
+  static_assert(kJump == 12, "the rounds split K T-steps as 4 + 4 + 4");
   std::int32_t unused = 0;
-#pragma GCC unroll 16
-  for (std::int32_t j = 1; j < kJump; ++j)
+  std::int32_t fours =
+      static_cast<std::int32_t>(part_jump(u, 4, &unused) != part_jump(v, 4, &unused)) +
+      static_cast<std::int32_t>(part_jump(u, 8, &unused) != part_jump(v, 8, &unused));
+  u = part_jump(u, 4 * fours, &at.first_steps);
+  v = part_jump(v, 4 * fours, &at.second_steps);
+  std::int32_t apart = static_cast<std::int32_t>(u != v);
+  for (std::int32_t j = 1; j < 4; ++j)
     apart += static_cast<std::int32_t>(part_jump(u, j, &unused) != part_jump(v, j, &unused));
   u = part_jump(u, apart, &at.first_steps);
   v = part_jump(v, apart, &at.second_steps);
