@@ -52,8 +52,29 @@ int digit_count(std::uint64_t v) {
   return guess + static_cast<int>((v | 1) >= kPowers[guess]);
 }
 
+// 0 to 999 in decimal, each in 4 bytes: its digits, then their count in
+// the last byte.
+constexpr auto kSmallNumbers = [] {
+  std::array<char, 4000> numbers{};
+  for (std::size_t v = 0; v < 1000; ++v) {
+    char* at = &numbers[4 * v];
+    std::size_t n = v < 10 ? 1 : v < 100 ? 2 : 3;
+    for (std::size_t i = n, w = v; i > 0; --i, w /= 10)
+      at[i - 1] = static_cast<char>('0' + w % 10);
+    at[3] = static_cast<char>(n);
+  }
+  return numbers;
+}();
+
 // v in decimal, written from its last two digits back, a pair at a time.
+// Below 1000 (step counts, mostly), its 4 bytes are copied whole, with no
+// branch on its length: the byte after the digits is written over by
+// what follows, within the room reserved for the line.
 char* put_number(char* to, std::uint64_t v) {
+  if (v < 1000) {
+    std::memcpy(to, &kSmallNumbers[4 * v], 4);
+    return to + kSmallNumbers[4 * v + 3];
+  }
   char* end = to + digit_count(v);
   char* p = end;
   for (; v >= 100; v /= 100) {
