@@ -52,28 +52,41 @@ int digit_count(std::uint64_t v) {
   return guess + static_cast<int>((v | 1) >= kPowers[guess]);
 }
 
-// 0 to 999 in decimal, each in 4 bytes: its digits, then their count in
-// the last byte.
-constexpr auto kSmallNumbers = [] {
-  std::array<char, 4000> numbers{};
+// 0 to 999 in decimal, each in 4 bytes: three digits, with leading zeros,
+// then the count of digits without them. (4 more bytes at the end, so
+// that 4 bytes can be read from any digit.)
+constexpr auto kThousand = [] {
+  std::array<char, 4004> numbers{};
   for (std::size_t v = 0; v < 1000; ++v) {
     char* at = &numbers[4 * v];
-    std::size_t n = v < 10 ? 1 : v < 100 ? 2 : 3;
-    for (std::size_t i = n, w = v; i > 0; --i, w /= 10)
-      at[i - 1] = static_cast<char>('0' + w % 10);
-    at[3] = static_cast<char>(n);
+    at[0] = static_cast<char>('0' + v / 100);
+    at[1] = static_cast<char>('0' + v / 10 % 10);
+    at[2] = static_cast<char>('0' + v % 10);
+    at[3] = static_cast<char>(v < 10 ? 1 : v < 100 ? 2 : 3);
   }
   return numbers;
 }();
 
-// v in decimal, written from its last two digits back, a pair at a time.
-// Below 1000 (step counts, mostly), its 4 bytes are copied whole, with no
-// branch on its length: the byte after the digits is written over by
-// what follows, within the room reserved for the line.
+// v < 1000 in decimal, by one copy of 4 bytes from its digits without
+// leading zeros on: the byte after the digits is written over by what
+// follows, within the room reserved for the line.
+char* put_below_thousand(char* to, std::uint64_t v) {
+  int count = kThousand[4 * v + 3];
+  std::memcpy(to, &kThousand[4 * v + 3 - count], 4);
+  return to + count;
+}
+
+// v in decimal. Below 10^6 (every number of the commonest records) as
+// two numbers below 1000, the second with its leading zeros, with no
+// branch on the length; above, from the last two digits back, a pair at
+// a time.
 char* put_number(char* to, std::uint64_t v) {
-  if (v < 1000) {
-    std::memcpy(to, &kSmallNumbers[4 * v], 4);
-    return to + kSmallNumbers[4 * v + 3];
+  if (v < 1000)
+    return put_below_thousand(to, v);
+  if (v < 1000000) {
+    to = put_below_thousand(to, v / 1000);
+    std::memcpy(to, &kThousand[4 * (v % 1000)], 4);
+    return to + 3;
   }
   char* end = to + digit_count(v);
   char* p = end;
