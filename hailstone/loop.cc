@@ -80,7 +80,7 @@ char* put_below_thousand(char* to, std::uint64_t v) {
 // two numbers below 1000, the second with its leading zeros, with no
 // branch on the length; above, from the last two digits back, a pair at
 // a time.
-char* put_number(char* to, std::uint64_t v) {
+[[gnu::always_inline]] inline char* put_number(char* to, std::uint64_t v) {
   if (v < 1000)
     return put_below_thousand(to, v);
   if (v < 1000000) {
