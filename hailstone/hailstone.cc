@@ -255,7 +255,7 @@ bool walk_both(std::uint64_t u, std::uint64_t v, Trail* a, Trail* b) {
   b->value[0] = v;
   b->steps[0] = 0;
   while ((u >= kJumpSize) | (v >= kJumpSize)) {
-    if ((u > kJumpLimit) | (v > kJumpLimit) | (na == kMaxJumps) | (nb == kMaxJumps))
+    if ((std::max(u, v) > kJumpLimit) | (std::max(na, nb) == kMaxJumps))
       return false;
     // A value below 2^K stays where it is: the other path goes on alone.
     bool go_a = u >= kJumpSize;
@@ -301,7 +301,7 @@ Meeting meet_trails(const Trail& shallow, const Trail& deep, bool swapped) {
     std::int32_t i = std::min(shallow.jumps, deep.jumps - q);
     for (;; --i) {
       sb = deep.steps[q + i];
-      b = advance(deep.value[q + i], r, &sb);
+      b = part_jump(deep.value[q + i], r, &sb);
       if (shallow.value[i] != b || i == 0)
         break;
     }
