@@ -51,10 +51,15 @@ constexpr std::uint64_t kJumpLimit =
     (std::uint64_t{1} << 62) / power_of_3(kJump) * (std::uint64_t{1} << kJump) - 1;
 
 struct Tables {
-  // For b < 2^K: T^K(b) in the low 24 bits, the odd steps c in the next
-  // 8, and 3^c in the high 32 (one load gives all three: the multiplier
-  // is not a second load that waits for the first).
-  std::array<std::uint64_t, kJumpSize> jump{};
+  // For b < 2^K: 3^c, c the odd steps among the K, and T^K(b) with c
+  // above it, side by side in 8 bytes (one line of the cache gives both).
+  // The multiplier is a word of its own, so that the multiply waits on
+  // its load alone, not on a shift that takes it out of a bigger word.
+  struct Jump {
+    std::uint32_t multiplier;
+    std::uint32_t rest;  // T^K(b) in the low 24 bits, c in the high 8
+  };
+  std::array<Jump, kJumpSize> jump{};
   // For v < 2^K: standard steps to 1, and how many of them are odd.
   std::array<std::uint16_t, kJumpSize> length{};
   std::array<std::uint8_t, kJumpSize> odd{};
@@ -67,7 +72,8 @@ struct Tables {
         c += static_cast<std::uint32_t>(w & 1);
         w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
       }
-      jump[b] = w | std::uint64_t{c} << 24 | power_of_3(static_cast<int>(c)) << 32;
+      jump[b] = {static_cast<std::uint32_t>(power_of_3(static_cast<int>(c))),
+                 static_cast<std::uint32_t>(w | c << 24)};
     }
     // An even start takes one step to its half; an odd one walks until it
     // drops below itself, where the rest is known.
@@ -91,16 +97,9 @@ constexpr Tables kTables;
 // K T-steps of v, counting the standard steps in *steps. Exact for every
 // v whose next K T-values are in range.
 std::uint64_t jump(std::uint64_t v, std::int32_t* steps) {
-  std::uint64_t e = kTables.jump[v & (kJumpSize - 1)];
-  *steps += kJump + static_cast<std::int32_t>((e >> 24) & 0xFF);
-  return (v >> kJump) * (e >> 32) + (e & 0xFFFFFF);
-}
-
-// One T-step of a value whose path is known to stay in range.
-std::uint64_t t_step(std::uint64_t v, std::int32_t* steps) {
-  std::uint64_t odd = v & 1;
-  *steps += 1 + static_cast<std::int32_t>(odd);
-  return (v + odd * (2 * v + 1)) >> 1;
+  const Tables::Jump& e = kTables.jump[v & (kJumpSize - 1)];
+  *steps += kJump + static_cast<std::int32_t>(e.rest >> 24);
+  return (v >> kJump) * e.multiplier + (e.rest & 0xFFFFFF);
 }
 
 // r T-steps (0 <= r <= K) of v in one look-up of the same table. Put
@@ -113,9 +112,9 @@ std::uint64_t t_step(std::uint64_t v, std::int32_t* steps) {
 // for every v whose next r T-values are in range. (w itself need not
 // fit in 64 bits: only its parts are computed.)
 std::uint64_t part_jump(std::uint64_t v, std::int32_t r, std::int32_t* steps) {
-  std::uint64_t e = kTables.jump[(v << (kJump - r)) & (kJumpSize - 1)];
-  *steps += r + static_cast<std::int32_t>((e >> 24) & 0xFF);
-  return (v >> r) * (e >> 32) + (e & 0xFFFFFF);
+  const Tables::Jump& e = kTables.jump[(v << (kJump - r)) & (kJumpSize - 1)];
+  *steps += r + static_cast<std::int32_t>(e.rest >> 24);
+  return (v >> r) * e.multiplier + (e.rest & 0xFFFFFF);
 }
 
 // Advances v by `n` T-steps of its path.
@@ -169,10 +168,29 @@ Meeting meet_from(std::uint64_t u, std::uint64_t v, std::int32_t depth, Meeting 
     at.first_steps = su;
     at.second_steps = sv;
   }
-  while (u != v) {
-    u = t_step(u, &at.first_steps);
-    v = t_step(v, &at.second_steps);
-  }
+  // Now u and v share a depth and meet within K T-steps: the jump after
+  // them lands both on one value, or else they are fewer than K T-steps
+  // above 1, where both paths end together. T^j(u) = T^j(v) is false for
+  // j below the meeting's distance j* (0 <= j* <= K) and true from j* on,
+  // so a count of the j where they differ finds j*, with look-ups that are
+  // independent of one another and no branch that waits on where the
+  // paths meet. In two rounds, to make few: of j = 4 and 8, those that
+  // differ (f of them) are those below j*, so 4f < j* <= 4f + 4 when
+  // u != v; from the pair at 4f, the distance j* - 4f is (the pair
+  // differs) plus the count of j in 1 .. 3 where the values differ. When
+  // u = v, f = 0 and both counts are 0.
+  static_assert(kJump == 12, "the rounds split K T-steps as 4 + 4 + 4");
+  std::int32_t unused = 0;
+  std::int32_t fours =
+      static_cast<std::int32_t>(part_jump(u, 4, &unused) != part_jump(v, 4, &unused)) +
+      static_cast<std::int32_t>(part_jump(u, 8, &unused) != part_jump(v, 8, &unused));
+  u = part_jump(u, 4 * fours, &at.first_steps);
+  v = part_jump(v, 4 * fours, &at.second_steps);
+  std::int32_t apart = static_cast<std::int32_t>(u != v);
+  for (std::int32_t j = 1; j < 4; ++j)
+    apart += static_cast<std::int32_t>(part_jump(u, j, &unused) != part_jump(v, j, &unused));
+  u = part_jump(u, apart, &at.first_steps);
+  v = part_jump(v, apart, &at.second_steps);
   if (at.first_steps == 0 || at.second_steps == 0) {
     at.value = static_cast<std::int64_t>(u);
   } else {
@@ -237,7 +255,7 @@ bool walk_both(std::uint64_t u, std::uint64_t v, Trail* a, Trail* b) {
   b->value[0] = v;
   b->steps[0] = 0;
   while ((u >= kJumpSize) | (v >= kJumpSize)) {
-    if ((u > kJumpLimit) | (v > kJumpLimit) | (na == kMaxJumps) | (nb == kMaxJumps))
+    if ((std::max(u, v) > kJumpLimit) | (std::max(na, nb) == kMaxJumps))
       return false;
     // A value below 2^K stays where it is: the other path goes on alone.
     bool go_a = u >= kJumpSize;
@@ -283,7 +301,7 @@ Meeting meet_trails(const Trail& shallow, const Trail& deep, bool swapped) {
     std::int32_t i = std::min(shallow.jumps, deep.jumps - q);
     for (;; --i) {
       sb = deep.steps[q + i];
-      b = advance(deep.value[q + i], r, &sb);
+      b = part_jump(deep.value[q + i], r, &sb);
       if (shallow.value[i] != b || i == 0)
         break;
     }

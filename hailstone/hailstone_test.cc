@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
+
+#include "common/filter.h"
+#include "hailstone/loop.h"
 
 namespace {
 
@@ -132,6 +136,46 @@ TEST(HailstoneTest, RefusesPathsThatLeaveTheRange) {
   EXPECT_EQ(path_length(std::int64_t{1} << 62), 62);
   EXPECT_FALSE(meet(7, INT64_MAX).has_value());
   EXPECT_FALSE(meet(INT64_MAX, 7).has_value());
+}
+
+// The answer line for x and y.
+std::string line(std::int64_t x, std::int64_t y) {
+  Meeting at = *meet(x, y);
+  return std::to_string(x) + " needs " + std::to_string(at.first_steps) + " steps, " +
+         std::to_string(y) + " needs " + std::to_string(at.second_steps) +
+         " steps, they meet at " + std::to_string(at.value) + "\n";
+}
+
+TEST(HailstoneLoopTest, RecordsOnEitherSideOfTheQuickRead) {
+  // Runs of up to 8 and 7 digits split by one blank are read in one go, when
+  // the buffer holds 32 bytes from the record on (hence the blanks after
+  // each input); everything else by the field scanners, which must agree.
+  struct Case {
+    const char* input;
+    std::string out;
+    const char* err;
+  } cases[] = {
+      {"1234567 7654321\n0 0\n", line(1234567, 7654321), ""},
+      {"12345678 7\n7 12345678\n123456789 7\n7 123456789\n0 0\n",
+       line(12345678, 7) + line(7, 12345678) + line(123456789, 7) + line(7, 123456789), ""},
+      {"0001234 0000007 0 0", line(1234, 7), ""},
+      {"5\t7\n5  7\n5\n7\n+5 7\n5 +7\n5 7x", line(5, 7) + line(5, 7) + line(5, 7) + line(5, 7) +
+                                                line(5, 7) + line(5, 7),
+       "test: line 7: first number is not an integer"},
+      {"1 1\n5 0\n", line(1, 1), "test: line 2: second number is not positive"},
+      {"1 1\n0 5\n", line(1, 1), "test: line 2: first number is not positive"},
+      {"1 1\n0\n5\n", line(1, 1), "test: line 2: first number is not positive"},
+  };
+  for (const Case& c : cases)
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+      std::string out;
+      std::string err;
+      std::string input = c.input + std::string(40, ' ');
+      int status = run_in_memory("test", hailstone_records, input, block, &out, &err);
+      EXPECT_EQ(out, c.out) << c.input << " in blocks of " << block;
+      EXPECT_EQ(err.substr(0, err.find('\n')), c.err) << c.input << " in blocks of " << block;
+      EXPECT_EQ(status, *c.err == 0 ? 0 : 1) << c.input;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/digits.h"
 #include "common/filter.h"
 #include "common/scan.h"
 #include "hailstone/hailstone.h"
@@ -51,8 +52,42 @@ int digit_count(std::uint64_t v) {
   return guess + static_cast<int>((v | 1) >= kPowers[guess]);
 }
 
-// v in decimal, written from its last two digits back, a pair at a time.
-char* put_number(char* to, std::uint64_t v) {
+// 0 to 999 in decimal, each in 4 bytes: three digits, with leading zeros,
+// then the count of digits without them. (4 more bytes at the end, so
+// that 4 bytes can be read from any digit.)
+constexpr auto kThousand = [] {
+  std::array<char, 4004> numbers{};
+  for (std::size_t v = 0; v < 1000; ++v) {
+    char* at = &numbers[4 * v];
+    at[0] = static_cast<char>('0' + v / 100);
+    at[1] = static_cast<char>('0' + v / 10 % 10);
+    at[2] = static_cast<char>('0' + v % 10);
+    at[3] = static_cast<char>(v < 10 ? 1 : v < 100 ? 2 : 3);
+  }
+  return numbers;
+}();
+
+// v < 1000 in decimal, by one copy of 4 bytes from its digits without
+// leading zeros on: the byte after the digits is written over by what
+// follows, within the room reserved for the line.
+char* put_below_thousand(char* to, std::uint64_t v) {
+  int count = kThousand[4 * v + 3];
+  std::memcpy(to, &kThousand[4 * v + 3 - count], 4);
+  return to + count;
+}
+
+// v in decimal. Below 10^6 (every number of the commonest records) as
+// two numbers below 1000, the second with its leading zeros, with no
+// branch on the length; above, from the last two digits back, a pair at
+// a time.
+[[gnu::always_inline]] inline char* put_number(char* to, std::uint64_t v) {
+  if (v < 1000)
+    return put_below_thousand(to, v);
+  if (v < 1000000) {
+    to = put_below_thousand(to, v / 1000);
+    std::memcpy(to, &kThousand[4 * (v % 1000)], 4);
+    return to + 3;
+  }
   char* end = to + digit_count(v);
   char* p = end;
   for (; v >= 100; v /= 100) {
@@ -88,21 +123,53 @@ void report(Output& out, std::int64_t x, std::int64_t y, const Meeting& at) {
   out.commit(static_cast<std::size_t>(to - start));
 }
 
+// The commonest record, read in the buffer at p (white space skipped):
+// 1 to 8 digits, one blank, 1 to 7 digits, with 32 bytes readable. Then
+// "%lld%lld" reads just these two runs of digits (the blank is the white
+// space before the second, and the second ends where its digits do), and
+// no line feed is taken on the way. A run found in one word of 8 bytes is
+// whole if a non-digit follows it within the word, or, for the first, if
+// the blank does. Returns the end of the second number, or null, having
+// read nothing, for any other record.
+const char* plain_record(const char* p, const char* end, std::int64_t* x, std::int64_t* y) {
+  if (end - p < 32)
+    return nullptr;
+  std::uint64_t first = digits::load8(p);
+  int n = digits::digit_run(p);
+  if (n == 0 || p[n] != ' ')
+    return nullptr;
+  const char* q = p + n + 1;
+  std::uint64_t second = digits::load8(q);
+  int m = digits::digit_run(q);
+  if (m == 0 || m == 8)
+    return nullptr;
+  *x = static_cast<std::int64_t>(digits::digits_value(first, n));
+  *y = static_cast<std::int64_t>(digits::digits_value(second, m));
+  return q + m;
+}
+
 }  // namespace
 
 std::string hailstone_records(Input& in, Output& out) {
   while (!out.failed()) {
     std::int64_t x = 0;
     std::int64_t y = 0;
-    Scan s = scan_int64(in, &x);
-    if (s == Scan::kEnd)
-      return "";  // no record where one could begin: as good as 0 0
-    if (s != Scan::kOk)
-      return bad_field(in, s, "first number", "an integer");
-    long long x_line = in.line();
-    s = scan_int64(in, &y);
-    if (s != Scan::kOk)
-      return bad_field(in, s, "second number", "an integer");
+    long long x_line = 0;
+    in.skip_space();
+    if (const char* p = plain_record(in.next(), in.end(), &x, &y)) {
+      in.skip_to(p);
+      x_line = in.line();
+    } else {
+      Scan s = scan_int64(in, &x);
+      if (s == Scan::kEnd)
+        return "";  // no record where one could begin: as good as 0 0
+      if (s != Scan::kOk)
+        return bad_field(in, s, "first number", "an integer");
+      x_line = in.line();
+      s = scan_int64(in, &y);
+      if (s != Scan::kOk)
+        return bad_field(in, s, "second number", "an integer");
+    }
     if (x == 0 && y == 0)
       return "";
     if (x <= 0)
