@@ -63,12 +63,13 @@ namespace {
 
 // The integers of "%lld" that fit in 24 bytes, as the AVX-512 reader's
 // signed_integers() reads them (see there), for the words of `size`
-// bytes at p + first[k]; the lanes of other words are set in *refused.
+// bytes at p + first[k], whose first 8 bytes are `head`; the lanes of
+// other words are set in *refused.
 [[FILTERS_AVX2]] inline __m256i signed_integers(const char* p, __m128i first, __m128i size32,
-                                                __m256i* refused) {
+                                                __m256i head, __m256i* refused) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i digit_zero = _mm256_set1_epi8('0');
-  __m256i b0 = _mm256_sub_epi8(gather(p, first), digit_zero);
+  __m256i b0 = _mm256_sub_epi8(head, digit_zero);
   __m256i b1 = _mm256_sub_epi8(gather(p, _mm_add_epi32(first, _mm_set1_epi32(8))), digit_zero);
   // The third 8 bytes only where some word is longer than 16 bytes.
   __m256i b2 = zero;
@@ -146,11 +147,13 @@ namespace {
     // else again by the longer way.
     for (int f = 0; f < 3; ++f) {
       __m128i size = _mm_sub_epi32(last[f], first[f]);
-      __m256i digits = to_top(gather(p, first[f]), size);
+      __m256i head = gather(p, first[f]);
+      __m256i digits = to_top(head, size);
       __m256i odd = _mm256_or_si256(
           non_digits(digits), _mm256_cvtepi32_epi64(_mm_cmpgt_epi32(size, _mm_set1_epi32(8))));
-      __m256i value = _mm256_testz_si256(odd, odd) ? lane_values(digits)
-                                                   : signed_integers(p, first[f], size, &refused);
+      __m256i value = _mm256_testz_si256(odd, odd)
+                          ? lane_values(digits)
+                          : signed_integers(p, first[f], size, head, &refused);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(integers[f] + 4 * half), value);
     }
     // The rate: 0x01 at its point; the bytes at and below a point at

@@ -83,16 +83,17 @@ namespace {
 
 // The integers of "%lld" that fit in 24 bytes, a sign and up to 19 digits
 // that make a signed 64-bit value, in the words of `size` bytes at p +
-// first[k]; the lanes of other words are set in *refused. Each word's 24
+// first[k], whose first 8 bytes are `head`; the lanes of other words are
+// set in *refused. Each word's 24
 // bytes from its start (b0, b1, b2, first byte lowest) are made digit
 // values, its sign byte zeroed, and the 192 bits shifted up by 24 - size
 // bytes, so that the last digit is the top byte and zeros lead; the three
 // lanes of 8 digits then make the magnitude, below 10^19 < 2^64.
 [[FILTERS_AVX512]] inline __m512i signed_integers(const char* p, __m512i first, __m512i size,
-                                                  __mmask8* refused) {
+                                                  __m512i head, __mmask8* refused) {
   const __m512i zero = _mm512_setzero_si512();
   const __m512i digit_zero = _mm512_set1_epi8('0');
-  __m512i b0 = _mm512_sub_epi8(gather(p, first), digit_zero);
+  __m512i b0 = _mm512_sub_epi8(head, digit_zero);
   __m512i b1 =
       _mm512_sub_epi8(gather(p, _mm512_add_epi64(first, _mm512_set1_epi64(8))), digit_zero);
   // The third 8 bytes only where some word is longer than 16 bytes.
@@ -175,12 +176,14 @@ namespace {
       _mm512_set_epi32(0, 28, 0, 24, 0, 20, 0, 16, 0, 12, 0, 8, 0, 4, 0, 0);
   __m512i firsts[4];
   __m512i sizes[4];
+  __m512i heads[4];  // the first 8 bytes of each word
   __m512i digits[4];
   for (int f = 0; f < 4; ++f) {
     __m512i pick = _mm512_add_epi32(every_fourth, _mm512_set1_epi32(f));
     firsts[f] = _mm512_maskz_permutex2var_epi32(0x5555, first_lo, pick, first_hi);
     sizes[f] = _mm512_maskz_permutex2var_epi32(0x5555, size_lo, pick, size_hi);
-    digits[f] = to_top(gather(p, firsts[f]), sizes[f]);
+    heads[f] = gather(p, firsts[f]);
+    digits[f] = to_top(heads[f], sizes[f]);
   }
 
   // The integers: at most 8 digits each, the usual case; else the field
@@ -191,7 +194,7 @@ namespace {
   for (int f = 0; f < 3; ++f) {
     if ((_mm512_cmpgt_epu8_mask(digits[f], _mm512_set1_epi8(9)) != 0) |
         (_mm512_cmpgt_epu64_mask(sizes[f], _mm512_set1_epi64(8)) != 0))
-      integers[f] = signed_integers(p, firsts[f], sizes[f], &refused);
+      integers[f] = signed_integers(p, firsts[f], sizes[f], heads[f], &refused);
     else
       integers[f] = lane_values(digits[f]);
   }
