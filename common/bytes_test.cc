@@ -24,6 +24,14 @@ TEST(BytesTest, DigitRunsReadInOrder) {
   EXPECT_EQ(digits::digit_run("123 4567"), 3);
   EXPECT_EQ(digits::digits_value("12345678", 8), 12345678U);
   EXPECT_EQ(digits::digits_value("90210xyz", 5), 90210U);
+  // Every byte value in every place after hexadecimal digits.
+  for (int b = 0; b < 256; ++b) {
+    for (int at = 0; at < 8; ++at) {
+      std::string word(8, 'F');
+      word[static_cast<std::size_t>(at)] = static_cast<char>(b);
+      EXPECT_EQ(digits::hex_digit_run(word.data()), digits::is_hex_digit(b) ? 8 : at) << b;
+    }
+  }
 }
 
 }  // namespace

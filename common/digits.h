@@ -38,6 +38,25 @@ inline int digit_run(const char* p) {
   return marks == 0 ? 8 : std::countr_zero(marks) / 8;
 }
 
+// The number of hexadecimal digits (0 to 8) that start the 8 bytes at p,
+// with no branch on any byte. On the low 7 bits of each byte (so that no
+// sum carries into the next byte), b >= lo shows in the high bit of
+// b + (0x80 - lo), and b > hi in that of b + (0x7F - hi); a byte with its
+// own high bit set is no digit. Setting bit 5 makes 'A' to 'F' 'a' to
+// 'f', and only they become those.
+inline int hex_digit_run(const char* p) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  std::uint64_t x = load8(p);
+  std::uint64_t low = x & ~kHigh;
+  auto in_range = [](std::uint64_t b, unsigned lo, unsigned hi) {
+    return (b + (0x80 - lo) * kOnes) & ~(b + (0x7F - hi) * kOnes) & kHigh;
+  };
+  std::uint64_t hex = (in_range(low, '0', '9') | in_range(low | 0x20 * kOnes, 'a', 'f')) & ~x;
+  std::uint64_t marks = ~hex & kHigh;
+  return marks == 0 ? 8 : std::countr_zero(marks) / 8;
+}
+
 // True if the first n (1 to 8) bytes of x are all digits.
 inline bool all_digits(std::uint64_t x, int n) {
   return (non_digits(x) & (~std::uint64_t{0} >> (64 - 8 * n))) == 0;

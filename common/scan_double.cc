@@ -1,8 +1,10 @@
 // "%lf": kept apart from the integer scanners so that programs without
 // a double do not link the floating-point conversions.
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -163,15 +165,78 @@ Scan scan_double(Input& in, double* value) {
   return Scan::kOk;
 }
 
+namespace {
+
+// The hexadecimal number [first, last) (digits, point, exponent, no "0x")
+// when its value is exact to find: at most 16 significant digits, so that
+// the mantissa m is a 64-bit integer, and a result 2^e m in the normal
+// range. double(m) is then m correctly rounded (to nearest, ties to
+// even), and scaling it by 2^e is exact, so the result is the correctly
+// rounded value that strtod gives. False for any other.
+bool exact_hex(const char* first, const char* last, double* value) {
+  const char* p = first;
+  std::uint64_t m = 0;
+  int significant = 0;
+  long exponent = 0;
+  bool point = false;
+  for (; p != last && *p != 'p' && *p != 'P'; ++p) {
+    if (*p == '.') {
+      point = true;
+      continue;
+    }
+    int c = lower(static_cast<unsigned char>(*p));
+    unsigned digit =
+        is_digit(c) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(c - 'a' + 10);
+    if (m == 0 && digit == 0) {
+      exponent -= point ? 4 : 0;  // a leading zero
+      continue;
+    }
+    if (++significant > 16)
+      return false;
+    m = m << 4 | digit;
+    exponent -= point ? 4 : 0;
+  }
+  if (p != last) {
+    ++p;
+    bool down = p != last && *p == '-';
+    if (p != last && (*p == '-' || *p == '+'))
+      ++p;
+    long written = 0;
+    for (; p != last; ++p) {
+      written = written * 10 + (*p - '0');
+      if (written > 100000)
+        return false;
+    }
+    exponent += down ? -written : written;
+  }
+  if (m == 0) {
+    *value = 0;
+    return true;
+  }
+  // The result lies in [2^(top - 1), 2^top], top = bit_width(m) + exponent.
+  long top = std::bit_width(m) + exponent;
+  if (top < -1020 || top > 1023)
+    return false;
+  *value = std::ldexp(static_cast<double>(m), static_cast<int>(exponent));
+  return true;
+}
+
+}  // namespace
+
 double to_double(const char* first, const char* last, bool hex) {
   double v = 0;
-  auto format = hex ? std::chars_format::hex : std::chars_format::general;
-  auto [end, ec] = std::from_chars(first, last, v, format);
-  if (ec == std::errc() && end == last)
+  if (hex ? exact_hex(first, last, &v) : [&] {
+        auto [end, ec] = std::from_chars(first, last, v);
+        return ec == std::errc() && end == last;
+      }())
     return v;
-  // Overflow and underflow leave from_chars without a value; strtod gives
-  // the rounded one (infinity, zero or a subnormal). The program never
-  // changes its locale, so strtod reads the "C" syntax.
+  // What is left goes to strtod: decimals that overflow or underflow,
+  // which leave from_chars without a value (strtod gives the rounded one:
+  // infinity, zero or a subnormal), and the hexadecimal numbers that
+  // exact_hex() declines. (GCC 12's from_chars rounds some hexadecimal
+  // subnormals wrongly: 0x3.AFECd6D902af3p-1024 comes out one unit too
+  // high.) The program never changes its locale, so strtod reads the "C"
+  // syntax.
   std::string text = hex ? "0x" : "";
   text.append(first, last);
   return std::strtod(text.c_str(), nullptr);
@@ -216,16 +281,11 @@ bool parse_double_word(const char* p, std::size_t n, DoubleWord* word) {
       digits = 1;
     }
   }
-  // Decimal digits are taken eight at a time (the run stops at the white
-  // space after the word at the latest), hexadecimal ones one by one.
+  // Digits are taken eight at a time (the run stops at the white space
+  // after the word at the latest).
   auto take_digits = [&p, end, hex, &digits] {
-    if (hex) {
-      for (; p != end && is_hex_digit(static_cast<unsigned char>(*p)); ++p)
-        ++digits;
-      return;
-    }
     for (int run = 8; run == 8; p += run, digits += run)
-      run = std::min(digit_run(p), static_cast<int>(end - p));
+      run = std::min(hex ? hex_digit_run(p) : digit_run(p), static_cast<int>(end - p));
   };
   take_digits();
   c = peek();

@@ -300,6 +300,16 @@ TEST(ScanDoubleTest, WholeWordsAsTheStreamReadsThem) {
                            "1e400",
                            "-1e-400",
                            "0x1p-1080",
+                           "0x1.91eb851eb851fp+4",
+                           "-0x1.0000000000001p-1022",
+                           "0x1.fffffffffffffp+1023",
+                           "0x1.fffffffffffff8p+1023",
+                           "0x0.0000000000001p-1022",
+                           "0x1.ffffffffffffffp-1021",
+                           "0x123456789abcdef0123p-10",
+                           "0xFFFFFFFFFFFFFFFFp0",
+                           "0x8000000000000401p0",
+                           "0x000000000000000000001.8p1",
                            "00012.50e0003",
                            "1.5x"})
     check(word);
@@ -312,6 +322,47 @@ TEST(ScanDoubleTest, WholeWordsAsTheStreamReadsThem) {
     if (rng() % 4 == 0)
       word.insert(0, rng() % 2 == 0 ? "0x" : "-0x");
     check(word);
+  }
+}
+
+// Hexadecimal values as strtod gives them (correctly rounded), for
+// mantissas of 1 to 20 digits, a point anywhere, and exponents that reach
+// past both ends of the range.
+TEST(ScanDoubleTest, HexValuesAsStrtod) {
+  std::mt19937 rng(16);
+  const char* digits = "0123456789abcdefABCDEF";
+  for (int i = 0; i < 200000; ++i) {
+    std::string text;
+    std::size_t n = 1 + rng() % 20;
+    for (std::size_t k = 0; k < n; ++k)
+      text += rng() % 4 == 0 ? '0' : digits[rng() % 22];
+    if (rng() % 2 == 0)
+      text.insert(rng() % (text.size() + 1), ".");
+    if (rng() % 4 != 0)
+      text += "p" + std::to_string(static_cast<int>(rng() % 2201) - 1100);
+    double want = std::strtod(("0x" + text).c_str(), nullptr);
+    double got = to_double(text.data(), text.data() + text.size(), true);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want)) << text;
+  }
+}
+
+// Decimal values as strtod gives them, across the whole range of
+// exponents and with up to 25 digits.
+TEST(ScanDoubleTest, DecimalValuesAsStrtod) {
+  std::mt19937 rng(10);
+  for (int i = 0; i < 200000; ++i) {
+    std::string text;
+    std::size_t n = 1 + rng() % 25;
+    for (std::size_t k = 0; k < n; ++k)
+      text += static_cast<char>('0' + rng() % 10);
+    if (rng() % 2 == 0)
+      text.insert(rng() % (text.size() + 1), ".");
+    if (text == ".")
+      continue;
+    text += "e" + std::to_string(static_cast<int>(rng() % 701) - 350);
+    double want = std::strtod(text.c_str(), nullptr);
+    double got = to_double(text.data(), text.data() + text.size(), false);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want)) << text;
   }
 }
 
