@@ -105,6 +105,7 @@ std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& ker
   // common forms is read by the full scanners from its first word; if it turns out to have been
   // four words after all, the next record goes on from the index.
   std::unique_ptr<Tokens> words;
+  std::size_t eight_wait = 32;  // words to pass after eight that failed
   while (!out.failed()) {
     const char* p = in.next();
     const char* end = in.end();
@@ -122,22 +123,24 @@ std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& ker
       bool plain_run = true;
       std::size_t eight_from = 0;
       for (std::size_t i = 0; i + 4 <= words->count(); i += 4) {
-        // Eight records of the common form at once, each settled by its
-        // integers; else two, or the first of them. Both are tried while
-        // the records seen last were of that form: where few are, the
-        // try would only add to every record's cost. Eight that could not
-        // be answered together are read by the other ways before the next
-        // try.
-        if (plain_run && i >= eight_from && i + 32 <= words->count()) {
+        // Eight records at once; else two of the common form, or the
+        // first of them; else one. Where eight could not be answered
+        // together, the next try waits twice as long as the last did (up
+        // to 128 records), so that input where few can be pays for few
+        // tries. Pairs are tried while the records seen last were of
+        // their form.
+        if (i >= eight_from && i + 32 <= words->count()) {
           std::size_t n =
               kernels.answer_eight(p, end, words->starts() + i, words->ends() + i, out.reserve(32));
           if (n != 0) {
             out.commit(n);
+            eight_wait = 32;
             i += 28;
             done = words->end(i + 3);
             continue;
           }
-          eight_from = i + 32;
+          eight_from = i + eight_wait;
+          eight_wait = std::min<std::size_t>(2 * eight_wait, 512);
         }
         if (plain_run && i + 8 <= words->count()) {
           PlainPair pair;
