@@ -142,8 +142,8 @@ TEST(HailstoneTest, RefusesPathsThatLeaveTheRange) {
 std::string line(std::int64_t x, std::int64_t y) {
   Meeting at = *meet(x, y);
   return std::to_string(x) + " needs " + std::to_string(at.first_steps) + " steps, " +
-         std::to_string(y) + " needs " + std::to_string(at.second_steps) +
-         " steps, they meet at " + std::to_string(at.value) + "\n";
+         std::to_string(y) + " needs " + std::to_string(at.second_steps) + " steps, they meet at " +
+         std::to_string(at.value) + "\n";
 }
 
 TEST(HailstoneLoopTest, RecordsOnEitherSideOfTheQuickRead) {
@@ -159,8 +159,8 @@ TEST(HailstoneLoopTest, RecordsOnEitherSideOfTheQuickRead) {
       {"12345678 7\n7 12345678\n123456789 7\n7 123456789\n0 0\n",
        line(12345678, 7) + line(7, 12345678) + line(123456789, 7) + line(7, 123456789), ""},
       {"0001234 0000007 0 0", line(1234, 7), ""},
-      {"5\t7\n5  7\n5\n7\n+5 7\n5 +7\n5 7x", line(5, 7) + line(5, 7) + line(5, 7) + line(5, 7) +
-                                                line(5, 7) + line(5, 7),
+      {"5\t7\n5  7\n5\n7\n+5 7\n5 +7\n5 7x",
+       line(5, 7) + line(5, 7) + line(5, 7) + line(5, 7) + line(5, 7) + line(5, 7),
        "test: line 7: first number is not an integer"},
       {"1 1\n5 0\n", line(1, 1), "test: line 2: second number is not positive"},
       {"1 1\n0 5\n", line(1, 1), "test: line 2: first number is not positive"},

@@ -40,11 +40,11 @@ RateWord verdict_by_rate_word(std::int64_t amount, std::int64_t payment, std::in
 
 // Answers eight records at once, from the 32 words at p + starts[i] ..
 // p + ends[i] of a buffer that ends at `end` (each may be read 24 bytes
-// from its start, as every word of the index may): writes their answer lines to `to`, which has room for
-// 32 bytes, and returns how many bytes they take. Returns 0, having
-// decided nothing, when any of the eight has an integer that is not a
-// sign and up to 19 digits in range, or a rate that is not one number
-// whole, or is the end record.
+// from its start, as every word of the index may): writes their answer
+// lines to `to`, which has room for 32 bytes, and returns how many bytes
+// they take. Returns 0, having decided nothing, when any of the eight
+// has an integer that is not a sign and up to 19 digits in range, or a
+// rate that is not one number whole, or is the end record.
 using EightAnswerer = std::size_t (*)(const char* p, const char* end, const std::uint32_t* starts,
                                       const std::uint32_t* ends, char* to);
 std::size_t answer_eight_portable(const char* p, const char* end, const std::uint32_t* starts,
