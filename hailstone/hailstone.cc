@@ -254,8 +254,8 @@ bool walk_both(std::uint64_t u, std::uint64_t v, Trail* a, Trail* b) {
   a->steps[0] = 0;
   b->value[0] = v;
   b->steps[0] = 0;
-  while ((u >= kJumpSize) | (v >= kJumpSize)) {
-    if ((std::max(u, v) > kJumpLimit) | (std::max(na, nb) == kMaxJumps))
+  while (std::max(u, v) >= kJumpSize) {
+    if (std::max(u, v) > kJumpLimit || std::max(na, nb) == kMaxJumps)
       return false;
     // A value below 2^K stays where it is: the other path goes on alone.
     bool go_a = u >= kJumpSize;

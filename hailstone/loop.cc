@@ -71,7 +71,7 @@ constexpr auto kThousand = [] {
 // leading zeros on: the byte after the digits is written over by what
 // follows, within the room reserved for the line.
 char* put_below_thousand(char* to, std::uint64_t v) {
-  int count = kThousand[4 * v + 3];
+  int count = static_cast<unsigned char>(kThousand[4 * v + 3]);
   std::memcpy(to, &kThousand[4 * v + 3 - count], 4);
   return to + count;
 }

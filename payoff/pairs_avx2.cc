@@ -42,7 +42,7 @@ namespace {
 // Rows of four 32-bit offsets (a record's four words) turned into
 // columns (a field of four records).
 [[FILTERS_AVX2]] inline void transpose(const std::uint32_t* rows, __m128i* columns) {
-  auto row = [rows](int r) {
+  auto row = [rows](std::size_t r) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 4 * r));
   };
   __m128i t0 = _mm_unpacklo_epi32(row(0), row(1));
@@ -138,7 +138,7 @@ namespace {
   const __m256i one = _mm256_set1_epi64x(1);
   const __m256i zero = _mm256_setzero_si256();
   __m256i refused = zero;
-  for (int half = 0; half < 2; ++half) {
+  for (std::size_t half = 0; half < 2; ++half) {
     __m128i first[4];
     __m128i last[4];
     transpose(starts + 16 * half, first);

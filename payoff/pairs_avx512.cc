@@ -14,7 +14,9 @@
 // once they are inlined here (GCC bug 105593).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace {
 
@@ -192,8 +194,8 @@ namespace {
   __m512i integers[3];
   __mmask8 refused = 0;
   for (int f = 0; f < 3; ++f) {
-    if ((_mm512_cmpgt_epu8_mask(digits[f], _mm512_set1_epi8(9)) != 0) |
-        (_mm512_cmpgt_epu64_mask(sizes[f], _mm512_set1_epi64(8)) != 0))
+    if ((_mm512_cmpgt_epu8_mask(digits[f], _mm512_set1_epi8(9)) |
+         _mm512_cmpgt_epu64_mask(sizes[f], _mm512_set1_epi64(8))) != 0)
       integers[f] = signed_integers(p, firsts[f], sizes[f], heads[f], &refused);
     else
       integers[f] = lane_values(digits[f]);
