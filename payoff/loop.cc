@@ -63,14 +63,9 @@ bool read_record(Input& in, Record* r, std::string* why) {
   return true;
 }
 
-// "yes\n" or "no\n", chosen without a branch: the verdicts of a stream
-// of loans follow no pattern a predictor could learn.
+// "yes\n" or "no\n" (see answer_line()).
 void answer(Output& out, bool yes) {
-  constexpr std::uint32_t kYes = 'y' | 'e' << 8 | 's' << 16 | '\n' << 24;
-  constexpr std::uint32_t kNo = 'n' | 'o' << 8 | '\n' << 16;
-  std::uint32_t mask = 0U - static_cast<std::uint32_t>(yes);
-  std::uint32_t word = (kYes & mask) | (kNo & ~mask);
-  store_le32(out.reserve(4), word);
+  store_le32(out.reserve(4), answer_line(yes));
   out.commit(3 + static_cast<std::size_t>(yes));
 }
 

@@ -88,13 +88,7 @@ std::size_t answer_values(const EightValues& v, const char* p, const char* end,
       yes = paid_off(v.amount[r], v.payment[r], v.years[r],
                      PlainRate{v.rate[r], static_cast<int>(v.decimals[r])});
     }
-    // "yes\n" or "no\n" without a branch (the verdicts of a stream of
-    // loans follow no pattern a predictor could learn); "no\n" is stored
-    // with a fourth byte that the next line overwrites.
-    constexpr std::uint32_t kYes = 'y' | 'e' << 8 | 's' << 16 | '\n' << 24;
-    constexpr std::uint32_t kNo = 'n' | 'o' << 8 | '\n' << 16;
-    std::uint32_t mask = 0U - static_cast<std::uint32_t>(yes);
-    store_le32(to + n, (kYes & mask) | (kNo & ~mask));
+    store_le32(to + n, answer_line(yes));
     n += 3 + static_cast<std::size_t>(yes);
   }
   return n;

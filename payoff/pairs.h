@@ -55,6 +55,17 @@ std::size_t answer_eight_avx512(const char* p, const char* end, const std::uint3
 std::size_t answer_eight_avx2(const char* p, const char* end, const std::uint32_t* starts,
                               const std::uint32_t* ends, char* to);
 
+// An answer line as a word, first byte lowest: "yes\n", or "no\n" and a
+// zero byte that the next line overwrites; chosen without a branch, since
+// the verdicts of a stream of loans follow no pattern a predictor could
+// learn. 3 + yes bytes of it count.
+constexpr std::uint32_t kYesLine = 'y' | 'e' << 8 | 's' << 16 | '\n' << 24;
+constexpr std::uint32_t kNoLine = 'n' | 'o' << 8 | '\n' << 16;
+inline std::uint32_t answer_line(bool yes) {
+  std::uint32_t mask = 0U - static_cast<std::uint32_t>(yes);
+  return (kYesLine & mask) | (kNoLine & ~mask);
+}
+
 // Eight records as a reader of eight found them: the integers, and each
 // plain rate's digits and decimals; the records whose bits are set in
 // `by_word` have rates of other spellings, read from their words.

@@ -263,9 +263,8 @@ namespace {
   }
 
   // "yes\n" or "no\n" and a zero in each 32-bit lane; the zeros dropped.
-  constexpr int kYes = 'y' | 'e' << 8 | 's' << 16 | '\n' << 24;
-  constexpr int kNo = 'n' | 'o' << 8 | '\n' << 16;
-  __m256i lines = _mm256_mask_blend_epi32(yes, _mm256_set1_epi32(kNo), _mm256_set1_epi32(kYes));
+  __m256i lines = _mm256_mask_blend_epi32(yes, _mm256_set1_epi32(static_cast<int>(kNoLine)),
+                                          _mm256_set1_epi32(static_cast<int>(kYesLine)));
   __mmask32 kept = _mm256_test_epi8_mask(lines, lines);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_maskz_compress_epi8(kept, lines));
   return static_cast<std::size_t>(_mm_popcnt_u32(kept));
