@@ -140,6 +140,35 @@ namespace {
   return _mm512_mask_sub_epi64(magnitude, minus, zero, magnitude);
 }
 
+// The integers of 1 to 16 digits, no sign, in the words of `size` bytes
+// at p + first[k], whose first 8 bytes are `head` and `digits` those of
+// them made digit values by to_top(); the lanes of other words are set in
+// *refused. A word of 9 to 16 digits is its first 8 digits, a lane's
+// value as they stand, times 10^(size - 8), plus the rest, read from 8
+// bytes further on: half the work of signed_integers() for the 9-digit
+// amounts of larger loans.
+[[FILTERS_AVX512]] inline __m512i unsigned_integers(const char* p, __m512i first, __m512i size,
+                                                    __m512i head, __m512i digits,
+                                                    __mmask8* refused) {
+  const __m512i eight = _mm512_set1_epi64(8);
+  __mmask8 longer = _mm512_cmpgt_epu64_mask(size, eight);
+  __m512i high = _mm512_maskz_mov_epi64(longer, _mm512_sub_epi8(head, _mm512_set1_epi8('0')));
+  __m512i rest = to_top(gather(p, _mm512_add_epi64(first, eight)), _mm512_sub_epi64(size, eight));
+  // 10^(size - 8) for 9 to 16 bytes, by the low 3 bits of size - 8.
+  const __m512i powers =
+      _mm512_set_epi64(10000000, 1000000, 100000, 10000, 1000, 100, 10, 100000000);
+  __m512i scale = _mm512_permutexvar_epi64(_mm512_sub_epi64(size, eight), powers);
+  __m512i joined =
+      _mm512_add_epi64(_mm512_mullo_epi64(lane_values(high), scale), lane_values(rest));
+  __mmask64 not_digits = _mm512_cmpgt_epu8_mask(digits, _mm512_set1_epi8(9)) |
+                         _mm512_cmpgt_epu8_mask(high, _mm512_set1_epi8(9)) |
+                         _mm512_cmpgt_epu8_mask(rest, _mm512_set1_epi8(9));
+  *refused |= _mm512_test_epi64_mask(_mm512_movm_epi8(not_digits), _mm512_movm_epi8(not_digits)) |
+              _mm512_cmpgt_epu64_mask(size, _mm512_set1_epi64(16)) |
+              _mm512_testn_epi64_mask(size, size);
+  return _mm512_mask_blend_epi64(longer, lane_values(digits), joined);
+}
+
 }  // namespace
 
 // Each word in a 64-bit lane, in four steps:
@@ -188,17 +217,22 @@ namespace {
     digits[f] = to_top(heads[f], sizes[f]);
   }
 
-  // The integers: at most 8 digits each, the usual case; else the field
-  // again by the longer way, which takes any form of "%lld" that fits in
-  // 24 bytes.
+  // The integers: at most 8 digits each, the usual case; else up to 16
+  // digits; else the field again by the longest way, which takes any
+  // form of "%lld" that fits in 24 bytes.
   __m512i integers[3];
   __mmask8 refused = 0;
   for (int f = 0; f < 3; ++f) {
     if ((_mm512_cmpgt_epu8_mask(digits[f], _mm512_set1_epi8(9)) |
-         _mm512_cmpgt_epu64_mask(sizes[f], _mm512_set1_epi64(8))) != 0)
-      integers[f] = signed_integers(p, firsts[f], sizes[f], heads[f], &refused);
-    else
+         _mm512_cmpgt_epu64_mask(sizes[f], _mm512_set1_epi64(8))) == 0) {
       integers[f] = lane_values(digits[f]);
+      continue;
+    }
+    __mmask8 odd = _mm512_cmpgt_epu64_mask(sizes[f], _mm512_set1_epi64(16));
+    if (odd == 0)
+      integers[f] = unsigned_integers(p, firsts[f], sizes[f], heads[f], digits[f], &odd);
+    if (odd != 0)
+      integers[f] = signed_integers(p, firsts[f], sizes[f], heads[f], &refused);
   }
   if (refused != 0)
     return 0;

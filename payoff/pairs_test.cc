@@ -188,6 +188,7 @@ TEST_P(PairsTest, AnswersEightRecordsOrLeavesThemAll) {
       {"2", "12345678901234567", "1", "1"},
       {"-9223372036854775808", "9223372036854775807", "-40", "7.5"},
       {"+0000000000000000009", "+1", "+3", "1"},
+      {"+123456789", "0000000000000009", "100", "1"},
       {"5", "1", "-3", "2.5"}};
   // Each of these leaves all eight to the slower ways: the end record in
   // any spelling, words that are not one number whole, integers out of
@@ -202,6 +203,8 @@ TEST_P(PairsTest, AnswersEightRecordsOrLeavesThemAll) {
                                                       {"+-2", "1", "1", "1"},
                                                       {"2", "1-", "1", "1"},
                                                       {"2", "1", "1x", "1"},
+                                                      {"1234567x90", "1", "1", "1"},
+                                                      {"2", "123456789012345x", "1", "1"},
                                                       {"9223372036854775808", "1", "1", "1"},
                                                       {"-9223372036854775809", "1", "1", "1"},
                                                       {"2", "00000000000000000001", "1", "1"}};
