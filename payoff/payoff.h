@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 // The double becomes a signed 64-bit integer by truncation toward zero when
 // -2^63 <= v < 2^63; NaN, the infinities and everything outside give -2^63.
@@ -39,6 +40,47 @@ inline bool clearly_unpaid(std::int64_t difference, std::int64_t months, double 
   return log2_growth + log2_difference < 60;
 }
 
+// The verdict of paid_off_by_pow(), for a difference D >= 1, where
+// bounds on the logarithm of the balance settle it without pow: true,
+// with the verdict in *yes; false where only pow can tell. For a factor
+// f > 0, finite, and x = f - 1: x / f <= ln f <= x (ln(1 + x) <= x, and
+// ln f = -ln(1 / f) >= -(1 / f - 1)). So with N the month count as pow
+// is given it, log2 of the growth G = f^N lies in [lo, hi] =
+// log2 e N [x / f, x] (the ends swapped for N < 0), and log2 D in
+// [w - 1, w) for w = bit_width(D).
+//  - Each bound as computed is within a relative 2^-50 of its exact
+//    value (a few roundings, and f - 1 is exact for f in [1/2, 2]), or
+//    is infinite where that value is beyond the doubles; where it matters,
+//    within a few units of a threshold below, it is below 2^8, so within
+//    2^-42. pow is within an ulp where G is a normal double, and the
+//    conversion of D and the product add two roundings: log2 of the
+//    balance is within 2^-48 of log2 G + log2 D. The margin 2^-20 covers
+//    all of it.
+//  - hi + w <= 63 - margin and lo + w - 1 >= margin: the balance lies in
+//    (1, 2^63) and truncates to 1 or more: "no".
+//  - hi + w <= -margin: the balance is below 1 and truncates to 0, or
+//    less still if G is below the normal doubles: "yes".
+//  - lo + w - 1 >= 63 + margin: the balance is 2^63 or more, or
+//    infinite, which truncation cannot hold: "yes".
+inline bool settled_by_bounds(std::int64_t difference, std::int64_t months, double factor,
+                              bool* yes) {
+  if (!(factor > 0.0 && factor <= 1.7976931348623157e308))
+    return false;
+  constexpr double kLog2E = 1.4426950408889634;
+  constexpr double kMargin = 0x1p-20;
+  auto n = static_cast<double>(months);
+  double x = factor - 1.0;
+  double upper = n * x * kLog2E;
+  double lower = n * (x / factor) * kLog2E;
+  if (n < 0)
+    std::swap(upper, lower);
+  auto w = static_cast<double>(std::bit_width(static_cast<std::uint64_t>(difference)));
+  double high = upper + w;
+  double low = lower + w - 1.0;
+  *yes = high <= -kMargin || low >= 63.0 + kMargin;
+  return *yes || (high <= 63.0 - kMargin && low >= kMargin);
+}
+
 // The amount less the payment, grown monthly over `years` at `rate`
 // percent a year and truncated: true ("yes") when it is zero or below.
 // The integer arithmetic wraps modulo 2^64.
@@ -56,6 +98,9 @@ inline bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t yea
   double factor = monthly_factor(rate);
   if (clearly_unpaid(difference, months, factor))
     return false;
+  bool yes = false;
+  if (settled_by_bounds(difference, months, factor, &yes))
+    return yes;
   return paid_off_by_pow(difference, months, factor);
 }
 

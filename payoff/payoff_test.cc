@@ -77,6 +77,44 @@ TEST(PayoffTest, SameVerdictsAsThePlainRule) {
   }
 }
 
+// Where the bounds on the balance's logarithm settle a verdict, pow gives
+// the same one: factors chosen so that the balance lands within a few
+// units of 1 and of 2^63, where the bounds and the truncation meet, and
+// factors anywhere, over month counts small, large and wrapped.
+TEST(PayoffTest, BoundsSettleOnlyPowsVerdicts) {
+  std::mt19937_64 rng(63);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int settled = 0;
+  int near_edges = 0;
+  for (int i = 0; i < 400000; ++i) {
+    int width = 1 + static_cast<int>(rng() % 63);
+    auto difference =
+        static_cast<std::int64_t>((std::uint64_t{1} << (width - 1)) | (rng() >> 1 >> (64 - width)));
+    std::int64_t months = i % 8 == 0 ? static_cast<std::int64_t>(rng())
+                                     : static_cast<std::int64_t>(rng() % 4801) - 2400;
+    if (months == 0)
+      continue;
+    double factor = 0;
+    bool edge = i % 2 == 0;
+    if (edge) {
+      double target = (rng() % 2 == 0 ? 0.0 : 63.0) + 6 * unit(rng) - 3;
+      factor = std::exp2((target - std::log2(static_cast<double>(difference))) /
+                         static_cast<double>(months));
+    } else {
+      factor = std::exp2(40 * unit(rng) - 20) * (rng() % 4 == 0 ? 1 : 1e-3 * unit(rng) + 1);
+    }
+    bool yes = false;
+    if (!settled_by_bounds(difference, months, factor, &yes))
+      continue;
+    ASSERT_EQ(yes, paid_off_by_pow(difference, months, factor))
+        << difference << " over " << months << " months, factor " << factor;
+    ++settled;
+    near_edges += static_cast<int>(edge);
+  }
+  EXPECT_GT(settled, 200000);
+  EXPECT_GT(near_edges, 50000);
+}
+
 // A plain rate's verdict, settled on its digits where the bound allows,
 // against the plain rule on the rate as "%lf" reads it; at the edges of
 // every bound the shortcut uses: the month limit 2^20, the rate limit
