@@ -169,6 +169,39 @@ namespace {
   return _mm512_mask_blend_epi64(longer, lane_values(digits), joined);
 }
 
+// settled_by_bounds() in the lanes of `open`, for plain rates of
+// `digits` / 10^`decimals` (decimals 0 to 7): the same operations on the
+// same doubles, each rounded as there. Clears the lanes it settles from
+// *open and sets those it settles "yes" in *yes.
+[[FILTERS_AVX512]] inline void settle_by_bounds(__m512i difference, __m512i months, __m512i digits,
+                                                __m512i decimals, __mmask8* open, __mmask8* yes) {
+  const __m512d powers = _mm512_set_pd(1e7, 1e6, 1e5, 1e4, 1e3, 100, 10, 1);
+  __m512d rate = _mm512_div_pd(_mm512_cvtepu64_pd(digits), _mm512_permutexvar_pd(decimals, powers));
+  __m512d factor =
+      _mm512_add_pd(_mm512_mul_pd(_mm512_div_pd(rate, _mm512_set1_pd(12.0)), _mm512_set1_pd(0.01)),
+                    _mm512_set1_pd(1.0));
+  const __m512d log2e = _mm512_set1_pd(1.4426950408889634);
+  const __m512d margin = _mm512_set1_pd(0x1p-20);
+  __m512d n = _mm512_cvtepi64_pd(months);
+  __m512d x = _mm512_sub_pd(factor, _mm512_set1_pd(1.0));
+  __m512d upper = _mm512_mul_pd(_mm512_mul_pd(n, x), log2e);
+  __m512d lower = _mm512_mul_pd(_mm512_mul_pd(n, _mm512_div_pd(x, factor)), log2e);
+  __mmask8 down = _mm512_movepi64_mask(months);  // months < 0
+  __m512d w =
+      _mm512_cvtepi64_pd(_mm512_sub_epi64(_mm512_set1_epi64(64), _mm512_lzcnt_epi64(difference)));
+  __m512d high = _mm512_add_pd(_mm512_mask_blend_pd(down, upper, lower), w);
+  __m512d low = _mm512_sub_pd(_mm512_add_pd(_mm512_mask_blend_pd(down, lower, upper), w),
+                              _mm512_set1_pd(1.0));
+  __mmask8 yes_here =
+      _mm512_cmp_pd_mask(high, _mm512_sub_pd(_mm512_setzero_pd(), margin), _CMP_LE_OQ) |
+      _mm512_cmp_pd_mask(low, _mm512_add_pd(_mm512_set1_pd(63.0), margin), _CMP_GE_OQ);
+  __mmask8 no_here =
+      _mm512_cmp_pd_mask(high, _mm512_sub_pd(_mm512_set1_pd(63.0), margin), _CMP_LE_OQ) &
+      _mm512_cmp_pd_mask(low, margin, _CMP_GE_OQ);
+  *yes |= *open & yes_here;
+  *open &= static_cast<__mmask8>(~(yes_here | no_here));
+}
+
 }  // namespace
 
 // Each word in a 64-bit lane, in four steps:
@@ -283,9 +316,13 @@ namespace {
       _mm512_set1_epi64(-1));
   if ((zeros & ~by_word) != 0)
     return 0;  // the end record
-  // Records the integers do not settle, and those with rates of other
+  // Records the integers do not settle are tried by the bounds on the
+  // balance's logarithm; those still open, and those with rates of other
   // spellings, are answered one by one, with the other six or seven.
-  if (by_word != 0 || static_cast<__mmask8>(yes | no) != 0xFF) {
+  auto open = static_cast<__mmask8>(~(yes | no));
+  if (by_word == 0 && open != 0)
+    settle_by_bounds(difference, months, rate, decimals, &open, &yes);
+  if (by_word != 0 || open != 0) {
     EightValues v;
     _mm512_storeu_si512(v.amount, amount);
     _mm512_storeu_si512(v.payment, payment);
