@@ -202,6 +202,23 @@ namespace {
   *open &= static_cast<__mmask8>(~(yes_here | no_here));
 }
 
+// The eight records answered one by one by answer_values(), from the
+// lanes' values.
+[[FILTERS_AVX512]] inline std::size_t one_by_one(__m512i amount, __m512i payment, __m512i years,
+                                                 __m512i rate, __m512i decimals, __mmask8 by_word,
+                                                 const char* p, const char* end,
+                                                 const std::uint32_t* starts,
+                                                 const std::uint32_t* ends, char* to) {
+  EightValues v;
+  _mm512_storeu_si512(v.amount, amount);
+  _mm512_storeu_si512(v.payment, payment);
+  _mm512_storeu_si512(v.years, years);
+  _mm512_storeu_si512(v.rate, rate);
+  _mm512_storeu_si512(v.decimals, decimals);
+  v.by_word = by_word;
+  return answer_values(v, p, end, starts, ends, to);
+}
+
 }  // namespace
 
 // Each word in a 64-bit lane, in four steps:
@@ -289,12 +306,22 @@ namespace {
   __mmask8 by_word = _mm512_cmpgt_epu64_mask(sizes[3], eight) | odd_rates |
                      _mm512_test_epi64_mask(rate_bytes, rate_bytes);
 
-  // settled_by_digits() and clearly_unpaid(), lane by lane, in wrapping
-  // arithmetic as there.
   __m512i amount = integers[0];
   __m512i payment = integers[1];
   __m512i years = integers[2];
   __m512i rate = lane_values(digits[3]);
+  // Eights with rates of other spellings are answered one by one, with
+  // the values found here.
+  if (by_word != 0)
+    return one_by_one(amount, payment, years, rate, decimals, by_word, p, end, starts, ends, to);
+  __mmask8 zeros = _mm512_testn_epi64_mask(
+      _mm512_or_si512(_mm512_or_si512(amount, payment), _mm512_or_si512(years, rate)),
+      _mm512_set1_epi64(-1));
+  if (zeros != 0)
+    return 0;  // the end record
+
+  // settled_by_digits() and clearly_unpaid(), lane by lane, in wrapping
+  // arithmetic as there.
   __m512i difference = _mm512_sub_epi64(amount, payment);
   __m512i months = _mm512_add_epi64(_mm512_slli_epi64(years, 3), _mm512_slli_epi64(years, 2));
   __m512i width = _mm512_sub_epi64(_mm512_set1_epi64(64), _mm512_lzcnt_epi64(difference));
@@ -311,27 +338,14 @@ namespace {
       _mm512_mullo_epi64(_mm512_mullo_epi64(_mm512_sub_epi64(_mm512_set1_epi64(60), width), scale),
                          _mm512_set1_epi64(3000000));
   __mmask8 no = in_range & _mm512_cmplt_epu64_mask(growth, room);
-  __mmask8 zeros = _mm512_testn_epi64_mask(
-      _mm512_or_si512(_mm512_or_si512(amount, payment), _mm512_or_si512(years, rate)),
-      _mm512_set1_epi64(-1));
-  if ((zeros & ~by_word) != 0)
-    return 0;  // the end record
   // Records the integers do not settle are tried by the bounds on the
-  // balance's logarithm; those still open, and those with rates of other
-  // spellings, are answered one by one, with the other six or seven.
+  // balance's logarithm; those still open are answered one by one, with
+  // the other six or seven.
   auto open = static_cast<__mmask8>(~(yes | no));
-  if (by_word == 0 && open != 0)
+  if (open != 0)
     settle_by_bounds(difference, months, rate, decimals, &open, &yes);
-  if (by_word != 0 || open != 0) {
-    EightValues v;
-    _mm512_storeu_si512(v.amount, amount);
-    _mm512_storeu_si512(v.payment, payment);
-    _mm512_storeu_si512(v.years, years);
-    _mm512_storeu_si512(v.rate, rate);
-    _mm512_storeu_si512(v.decimals, decimals);
-    v.by_word = by_word;
-    return answer_values(v, p, end, starts, ends, to);
-  }
+  if (open != 0)
+    return one_by_one(amount, payment, years, rate, decimals, 0, p, end, starts, ends, to);
 
   // "yes\n" or "no\n" and a zero in each 32-bit lane; the zeros dropped.
   __m256i lines = _mm256_mask_blend_epi32(yes, _mm256_set1_epi32(static_cast<int>(kNoLine)),
