@@ -3,6 +3,7 @@
 #define PAYOFF_PAYOFF_H_
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -62,9 +63,16 @@ inline bool clearly_unpaid(std::int64_t difference, std::int64_t months, double 
 //    less still if G is below the normal doubles: "yes".
 //  - lo + w - 1 >= 63 + margin: the balance is 2^63 or more, or
 //    infinite, which truncation cannot hold: "yes".
+// A factor of NaN or an infinity, over a term other than zero, makes the
+// growth NaN, 0 or infinity (N is even, so a factor of -infinity gives
+// +infinity or 0), and the balance NaN, 0 or infinity: "yes".
 inline bool settled_by_bounds(std::int64_t difference, std::int64_t months, double factor,
                               bool* yes) {
-  if (!(factor > 0.0 && factor <= 1.7976931348623157e308))
+  if (!std::isfinite(factor)) {
+    *yes = true;
+    return months != 0;
+  }
+  if (!(factor > 0.0))
     return false;
   constexpr double kLog2E = 1.4426950408889634;
   constexpr double kMargin = 0x1p-20;

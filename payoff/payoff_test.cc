@@ -48,6 +48,8 @@ TEST(PayoffTest, Verdicts) {
       {5, 5, -2, -1200, true},      // infinity times 0: NaN
       {1, 0, 1, kInf, true},
       {1, 0, 1, -kInf, true},  // factor -inf, even power: +inf
+      {1, 0, -1, kInf, true},  // growth 0
+      {1, 0, 0, kInf, false},  // pow(inf, 0) is 1
       {-1, 0, 0, 0, true},
   };
   for (const Case& c : cases)
