@@ -118,13 +118,39 @@ namespace {
   return _mm256_blendv_epi8(magnitude, negated, minus);
 }
 
+// The integers of 1 to 16 digits, no sign, as the AVX-512 reader's
+// unsigned_integers() reads them (see there), for the words of `size`
+// bytes (1 to 16) at p + first[k], whose first 8 bytes are `head` and
+// `digits` those made digit values by to_top(); false, having read
+// nothing, if any word is of another form.
+[[FILTERS_AVX2]] inline bool unsigned_integers(const char* p, __m128i first, __m128i size,
+                                               __m256i head, __m256i digits, __m256i* value) {
+  const __m128i eight = _mm_set1_epi32(8);
+  __m256i longer = _mm256_cvtepi32_epi64(_mm_cmpgt_epi32(size, eight));
+  __m256i high = _mm256_and_si256(longer, _mm256_sub_epi8(head, _mm256_set1_epi8('0')));
+  __m256i rest = to_top(gather(p, _mm_add_epi32(first, eight)), _mm_sub_epi32(size, eight));
+  __m256i bad =
+      _mm256_or_si256(_mm256_or_si256(non_digits(digits), non_digits(high)), non_digits(rest));
+  if (!_mm256_testz_si256(bad, bad))
+    return false;
+  // 10^(size - 8) for 9 to 16 bytes, by the low 3 bits of size - 8, in
+  // the low half of each lane; every factor of the product is below 2^32.
+  const __m256i powers =
+      _mm256_set_epi32(10000000, 1000000, 100000, 10000, 1000, 100, 10, 100000000);
+  __m256i scale =
+      _mm256_permutevar8x32_epi32(powers, _mm256_cvtepu32_epi64(_mm_sub_epi32(size, eight)));
+  __m256i joined = _mm256_add_epi64(_mm256_mul_epu32(lane_values(high), scale), lane_values(rest));
+  *value = _mm256_blendv_epi8(lane_values(digits), joined, longer);
+  return true;
+}
+
 }  // namespace
 
 // Four records at a time, read as answer_eight_avx512() reads eight:
 //  - an integer of up to 8 digits is loaded from its start, made digit
 //    values and moved to the top of its lane; where some integer of the
-//    four has other bytes or more of them, all four are read again by
-//    signed_integers();
+//    four has more bytes, all four are read again by unsigned_integers()
+//    where every one is up to 16 digits, else by signed_integers();
 //  - in the rate's lane, the bytes at and below a point move up one byte,
 //    closing the gap, and the decimals are the bytes above it;
 //  - the values come from two multiply-adds of neighbours and a multiply.
@@ -151,9 +177,12 @@ namespace {
       __m256i digits = to_top(head, size);
       __m256i odd = _mm256_or_si256(
           non_digits(digits), _mm256_cvtepi32_epi64(_mm_cmpgt_epi32(size, _mm_set1_epi32(8))));
-      __m256i value = _mm256_testz_si256(odd, odd)
-                          ? lane_values(digits)
-                          : signed_integers(p, first[f], size, head, &refused);
+      __m256i value{};
+      if (_mm256_testz_si256(odd, odd))
+        value = lane_values(digits);
+      else if (_mm_movemask_epi8(_mm_cmpgt_epi32(size, _mm_set1_epi32(16))) != 0 ||
+               !unsigned_integers(p, first[f], size, head, digits, &value))
+        value = signed_integers(p, first[f], size, head, &refused);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(integers[f] + 4 * half), value);
     }
     // The rate: 0x01 at its point; the bytes at and below a point at
