@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/crlf.h"
 #include "common/output.h"
 #include "common/pipe.h"
 
@@ -101,11 +102,6 @@ std::size_t Input::drop_cr(char* p, std::size_t n) {
   char* cr = static_cast<char*>(std::memchr(p, '\r', n));
   if (cr == nullptr)
     return n;
-  char* out = cr;
-  for (char* in = cr; in != p + n; ++in) {
-    if (*in == '\r' && in + 1 != p + n && in[1] == '\n')
-      continue;
-    *out++ = *in;
-  }
-  return static_cast<std::size_t>(out - p);
+  auto before = static_cast<std::size_t>(cr - p);
+  return before + crlf_kernels().squeeze(cr, n - before);
 }

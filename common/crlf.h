@@ -1,0 +1,29 @@
+// Line ends of the CR LF form made plain LF, in place, as input blocks
+// arrive: one way for each instruction set that has one, as the word
+// index has (see tokens.h).
+#ifndef COMMON_CRLF_H_
+#define COMMON_CRLF_H_
+
+#include <cstddef>
+
+#include "common/cpu.h"
+
+// Removes from [p, p + n) each CR that a LF directly follows there, moving
+// the bytes after it down; returns how many bytes are left. Other CRs,
+// one at p[n - 1] among them, stay.
+using CrlfSqueezer = std::size_t (*)(char* p, std::size_t n);
+std::size_t squeeze_crlf_portable(char* p, std::size_t n);
+std::size_t squeeze_crlf_sse2(char* p, std::size_t n);
+std::size_t squeeze_crlf_avx512(char* p, std::size_t n);
+
+struct CrlfKernels {
+  KernelSet set;
+  CrlfSqueezer squeeze;
+};
+
+// The table of `set`, or of the best set below it that has one.
+const CrlfKernels& crlf_kernels(KernelSet set);
+// The table of the best set this CPU runs, picked once.
+const CrlfKernels& crlf_kernels();
+
+#endif  // COMMON_CRLF_H_
