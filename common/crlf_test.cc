@@ -19,13 +19,13 @@ std::string squeezed(const std::string& s) {
   return out;
 }
 
-class CrlfTest : public testing::TestWithParam<KernelSet> {
- protected:
-  std::string squeeze(std::string s) {
-    std::size_t n = crlf_kernels(GetParam()).squeeze(s.data(), s.size());
-    return s.substr(0, n);
-  }
-};
+// What the kernels of `set` leave of s.
+std::string squeeze(KernelSet set, std::string s) {
+  std::size_t n = crlf_kernels(set).squeeze(s.data(), s.size());
+  return s.substr(0, n);
+}
+
+class CrlfTest : public testing::TestWithParam<KernelSet> {};
 
 TEST_P(CrlfTest, DropsOnlyCrsBeforeLfs) {
   std::vector<std::string> cases = {"",     "\r",     "\r\n",        "a\r\nb\r\n", "\r\r\n",
@@ -33,7 +33,7 @@ TEST_P(CrlfTest, DropsOnlyCrsBeforeLfs) {
   cases.push_back(std::string(200, '\r'));
   cases.back() += '\n';
   for (const std::string& s : cases)
-    EXPECT_EQ(squeeze(s), squeezed(s)) << testing::PrintToString(s);
+    EXPECT_EQ(squeeze(GetParam(), s), squeezed(s)) << testing::PrintToString(s);
 }
 
 // Random runs of CRs, LFs and other bytes, of every length up to a few
@@ -48,7 +48,7 @@ TEST_P(CrlfTest, AsTheRuleOnRandomBytes) {
     int density = 1 + static_cast<int>(rng() % 40);  // a CR or LF in so many
     for (char& c : s)
       c = static_cast<int>(rng() % density) == 0 ? alphabet[rng() % 3] : alphabet[rng() % 8];
-    ASSERT_EQ(squeeze(s), squeezed(s)) << testing::PrintToString(s);
+    ASSERT_EQ(squeeze(GetParam(), s), squeezed(s)) << testing::PrintToString(s);
   }
 }
 
