@@ -90,6 +90,12 @@ def payoff_mortgages(rng, records):
     return "".join(out)
 
 
+def payoff_crlf(rng, records):
+    """Loans as in payoff(), with CR LF line ends, as files from Windows
+    have them."""
+    return payoff(rng, records).replace("\n", "\r\n")
+
+
 def hailstone(rng, records):
     out = ["%d %d\n" % (rng.randint(1, 10**6), rng.randint(1, 10**6))
            for _ in range(records)]
@@ -207,6 +213,7 @@ WORKLOADS = (
     ("payoff", "wide", payoff_wide, 300_000),
     ("payoff", "odd", payoff_odd, 300_000),
     ("payoff", "mortgages", payoff_mortgages, 1_000_000),
+    ("payoff", "crlf", payoff_crlf, 1_000_000),
     ("hailstone", "pairs", hailstone, 200_000),
     ("hailstone", "wide", hailstone_wide, 20_000),
     ("hailstone", "small", hailstone_small, 500_000),
