@@ -1,0 +1,113 @@
+// The powers of five that a decimal's value is worked out with: 5^q for
+// every q where a decimal of at most 19 significant digits can be a
+// finite, non-zero double, each as its leading 128 bits.
+#ifndef COMMON_POWERS_OF_FIVE_H_
+#define COMMON_POWERS_OF_FIVE_H_
+
+#include <array>
+#include <cstdint>
+
+namespace powers_of_five {
+
+// Below 10^-342 a decimal w 10^q with w < 10^19 is below 10^-324, less
+// than half the smallest subnormal (2^-1075 > 2.4e-324): it reads as 0.
+// Above 10^308 it is at least 10^309: infinity.
+inline constexpr int kMin = -342;
+inline constexpr int kMax = 308;
+// 5^q < 2^128 up to here: those entries are exact.
+inline constexpr int kExactMax = 55;
+
+// 5^q = (hi 2^64 + lo + f) 2^(exponent - 127), 0 <= f < 1, hi >= 2^63:
+// the 128 leading bits, truncated, and exponent = floor(log2 5^q).
+struct Power {
+  std::uint64_t hi;
+  std::uint64_t lo;
+  int exponent;
+};
+
+namespace internal {
+
+// A natural number of 1024 bits, in 32-bit limbs, lowest first: just what
+// building the table at compile time takes.
+struct Big {
+  std::array<std::uint32_t, 32> limb{};
+
+  constexpr int bit_length() const {
+    for (int i = 31; i >= 0; --i) {
+      auto l = limb[static_cast<std::size_t>(i)];
+      for (int b = 31; b >= 0; --b) {
+        if ((l >> b & 1U) != 0)
+          return 32 * i + b + 1;
+      }
+    }
+    return 0;
+  }
+  constexpr bool bit(int i) const {
+    return i >= 0 && (limb[static_cast<std::size_t>(i / 32)] >> (i % 32) & 1U) != 0;
+  }
+  constexpr void times5() {
+    std::uint64_t carry = 0;
+    for (auto& l : limb) {
+      std::uint64_t t = std::uint64_t{l} * 5 + carry;
+      l = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+  }
+  // floor(this / 5). floor(floor(x / a) / b) = floor(x / (a b)), so
+  // dividing 2^K by 5 n times gives floor(2^K / 5^n) exactly.
+  constexpr void over5() {
+    std::uint64_t rest = 0;
+    for (int i = 31; i >= 0; --i) {
+      std::uint64_t t = rest << 32 | limb[static_cast<std::size_t>(i)];
+      limb[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(t / 5);
+      rest = t % 5;
+    }
+  }
+  // The 128 bits that end below bit `top` (bits below 0 read as 0): the
+  // leading ones, truncated, when top is the bit length.
+  constexpr void leading128(int top, std::uint64_t* hi, std::uint64_t* lo) const {
+    *hi = 0;
+    *lo = 0;
+    for (int i = top - 1; i >= top - 128; --i) {
+      *hi = *hi << 1 | *lo >> 63;
+      *lo = *lo << 1 | static_cast<std::uint64_t>(bit(i));
+    }
+  }
+};
+
+constexpr std::array<Power, kMax - kMin + 1> make_table() {
+  std::array<Power, kMax - kMin + 1> table{};
+  // q >= 0: 5^q < 2^716, its bit length B gives exponent B - 1.
+  Big power;
+  power.limb[0] = 1;
+  for (int q = 0; q <= kMax; ++q) {
+    Power& t = table[static_cast<std::size_t>(q - kMin)];
+    int length = power.bit_length();
+    power.leading128(length, &t.hi, &t.lo);
+    t.exponent = length - 1;
+    power.times5();
+  }
+  // q = -n < 0: X = floor(2^1016 / 5^n), of bit length B >= 1016 - 795
+  // > 128; its leading 128 bits are floor(2^(1016 - B + 128) / 5^n), so
+  // 5^-n = (those + f) 2^(B - 128 - 1016), exponent B - 1 - 1016.
+  Big reciprocal;
+  reciprocal.limb[31] = std::uint32_t{1} << 24;  // 2^1016
+  for (int q = -1; q >= kMin; --q) {
+    reciprocal.over5();
+    Power& t = table[static_cast<std::size_t>(q - kMin)];
+    int length = reciprocal.bit_length();
+    reciprocal.leading128(length, &t.hi, &t.lo);
+    t.exponent = length - 1 - 1016;
+  }
+  return table;
+}
+
+}  // namespace internal
+
+inline constexpr std::array<Power, kMax - kMin + 1> kTable = internal::make_table();
+
+inline const Power& power(int q) { return kTable[static_cast<std::size_t>(q - kMin)]; }
+
+}  // namespace powers_of_five
+
+#endif  // COMMON_POWERS_OF_FIVE_H_
