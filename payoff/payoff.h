@@ -174,28 +174,28 @@ inline bool rate_upper_bound(std::uint64_t mantissa, std::int64_t exponent, bool
                              PlainRate* bound) {
   // ceil(2^64 / 10^k) = floor((2^64 - 1) / 10^k) + 1, as 10^k (k >= 1)
   // does not divide 2^64.
-  struct Reciprocals {
-    std::uint64_t of[20];
+  struct Powers {
+    std::uint64_t of_ten[20];
+    std::uint64_t reciprocal[20];
   };
-  static constexpr Reciprocals kReciprocals = [] {
-    Reciprocals r{};
-    std::uint64_t power = 1;
+  static constexpr Powers kPowers = [] {
+    Powers p{{1}, {}};
     for (int k = 1; k < 20; ++k) {
-      power *= 10;
-      r.of[k] = ~std::uint64_t{0} / power + 1;
+      p.of_ten[k] = p.of_ten[k - 1] * 10;
+      p.reciprocal[k] = ~std::uint64_t{0} / p.of_ten[k] + 1;
     }
-    return r;
+    return p;
   }();
   constexpr std::uint64_t kLimit = 1200 * std::uint64_t{1000000};
   if (exponent > 0)
     return false;
   if (exponent >= -6) {
     *bound = {mantissa + static_cast<std::uint64_t>(more), static_cast<int>(-exponent)};
-    return mantissa < kLimit;
+    return mantissa < 1200 * kPowers.of_ten[-exponent];
   }
   std::uint64_t millionths = 1;  // k >= 20: below 10^19 / 10^k <= 1
   if (exponent >= -25) {
-    std::uint64_t r = kReciprocals.of[-exponent - 6];
+    std::uint64_t r = kPowers.reciprocal[-exponent - 6];
 #if defined(__SIZEOF_INT128__)
     __extension__ typedef unsigned __int128 U128;
     millionths += static_cast<std::uint64_t>((static_cast<U128>(mantissa) * r) >> 64);
