@@ -413,8 +413,7 @@ Wide multiply(std::uint64_t a, std::uint64_t b) {
   std::uint64_t a0 = a & 0xFFFFFFFF, a1 = a >> 32, b0 = b & 0xFFFFFFFF, b1 = b >> 32;
   std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0;
   std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
-  return {a1 * b1 + (p01 >> 32) + (p10 >> 32) + (middle >> 32),
-          middle << 32 | (p00 & 0xFFFFFFFF)};
+  return {a1 * b1 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), middle << 32 | (p00 & 0xFFFFFFFF)};
 #endif
 }
 

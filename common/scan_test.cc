@@ -447,8 +447,8 @@ TEST(ScanDoubleTest, DecimalsAtTheEdgesAsStrtod) {
   };
   for (int i = 0; i < 20000; ++i) {
     // 19 random digits at the exponents around the table's ends.
-    static const int kExponents[] = {-361, -360, -343, -342, -341, -330, -324, -308,
-                                     289,  290,  291,  307,  308,  309};
+    static const int kExponents[] = {-361, -360, -343, -342, -341, -330, -324,
+                                     -308, 289,  290,  291,  307,  308,  309};
     std::string digits = std::to_string(1000000000000000000 + rng() % 9000000000000000000);
     cases.push_back(digits + "e" + std::to_string(kExponents[rng() % std::size(kExponents)]));
     // A subnormal or any other double, to 17 and to 19 digits.
@@ -463,7 +463,8 @@ TEST(ScanDoubleTest, DecimalsAtTheEdgesAsStrtod) {
     std::uint64_t odd = (std::uint64_t{1} << 53) + 2 * (rng() % (std::uint64_t{1} << 52)) + 1;
     int k = static_cast<int>(rng() % 15) - 3;
     for (int beside : {-1, 0, 1}) {
-      std::uint64_t digits_of_tie = (k >= 1 ? odd << (k - 1) : odd) + static_cast<std::uint64_t>(beside);
+      std::uint64_t digits_of_tie =
+          (k >= 1 ? odd << (k - 1) : odd) + static_cast<std::uint64_t>(beside);
       int exponent = 0;
       for (int j = 1; j <= 1 - k; ++j, --exponent)
         digits_of_tie = (digits_of_tie - static_cast<std::uint64_t>(beside)) * 5 +

@@ -107,8 +107,8 @@ TEST(RateWordTest, VerdictsAsTheFullReaders) {
     }
     double value = std::strtod(rate.c_str(), nullptr);
     RateWord want = is_end_record(amount, payment, years, value) ? RateWord::kEnd
-                    : paid_off(amount, payment, years, value) ? RateWord::kYes
-                                                              : RateWord::kNo;
+                    : paid_off(amount, payment, years, value)    ? RateWord::kYes
+                                                                 : RateWord::kNo;
     ASSERT_EQ(got, want) << amount << ' ' << payment << ' ' << years << ' ' << rate;
   }
   EXPECT_GT(unread, 1000);
