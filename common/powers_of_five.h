@@ -5,6 +5,7 @@
 #define COMMON_POWERS_OF_FIVE_H_
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace powers_of_five {
@@ -34,16 +35,19 @@ struct Big {
 
   constexpr int bit_length() const {
     for (int i = 31; i >= 0; --i) {
-      auto l = limb[static_cast<std::size_t>(i)];
-      for (int b = 31; b >= 0; --b) {
-        if ((l >> b & 1U) != 0)
-          return 32 * i + b + 1;
-      }
+      if (auto l = limb[static_cast<std::size_t>(i)]; l != 0)
+        return 32 * i + 32 - std::countl_zero(l);
     }
     return 0;
   }
-  constexpr bool bit(int i) const {
-    return i >= 0 && (limb[static_cast<std::size_t>(i / 32)] >> (i % 32) & 1U) != 0;
+  // The 32 bits from bit `from` up (bits below 0 read as 0).
+  constexpr std::uint32_t bits32(int from) const {
+    auto at = [this](int i) {
+      return i < 0 || i >= 32 ? std::uint64_t{0} : std::uint64_t{limb[static_cast<std::size_t>(i)]};
+    };
+    int i = from >= 0 ? from / 32 : -((31 - from) / 32);  // floor(from / 32)
+    int shift = from - 32 * i;
+    return static_cast<std::uint32_t>((at(i) | at(i + 1) << 32) >> shift);
   }
   constexpr void times5() {
     std::uint64_t carry = 0;
@@ -66,12 +70,8 @@ struct Big {
   // The 128 bits that end below bit `top` (bits below 0 read as 0): the
   // leading ones, truncated, when top is the bit length.
   constexpr void leading128(int top, std::uint64_t* hi, std::uint64_t* lo) const {
-    *hi = 0;
-    *lo = 0;
-    for (int i = top - 1; i >= top - 128; --i) {
-      *hi = *hi << 1 | *lo >> 63;
-      *lo = *lo << 1 | static_cast<std::uint64_t>(bit(i));
-    }
+    *hi = std::uint64_t{bits32(top - 32)} << 32 | bits32(top - 64);
+    *lo = std::uint64_t{bits32(top - 96)} << 32 | bits32(top - 128);
   }
 };
 
