@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 namespace powers_of_five {
@@ -15,6 +16,8 @@ namespace powers_of_five {
 // Above 10^308 it is at least 10^309: infinity.
 inline constexpr int kMin = -342;
 inline constexpr int kMax = 308;
+inline constexpr std::size_t kCount = 651;
+static_assert(kCount == kMax - kMin + 1);
 // 5^q < 2^128 up to here: those entries are exact.
 inline constexpr int kExactMax = 55;
 
@@ -75,8 +78,8 @@ struct Big {
   }
 };
 
-constexpr std::array<Power, kMax - kMin + 1> make_table() {
-  std::array<Power, kMax - kMin + 1> table{};
+constexpr std::array<Power, kCount> make_table() {
+  std::array<Power, kCount> table{};
   // q >= 0: 5^q < 2^716, its bit length B gives exponent B - 1.
   Big power;
   power.limb[0] = 1;
@@ -104,7 +107,7 @@ constexpr std::array<Power, kMax - kMin + 1> make_table() {
 
 }  // namespace internal
 
-inline constexpr std::array<Power, kMax - kMin + 1> kTable = internal::make_table();
+inline constexpr std::array<Power, kCount> kTable = internal::make_table();
 
 inline const Power& power(int q) { return kTable[static_cast<std::size_t>(q - kMin)]; }
 

@@ -70,11 +70,11 @@ inline bool scan_double_word(const char* p, std::size_t n, double* value) {
 // taken, without sign.
 double to_double(const char* first, const char* last, bool hex);
 
-// mantissa 10^exponent correctly rounded (to nearest, ties to even), for
-// mantissa >= 1 and any exponent; false, having decided nothing, in the
-// rare cases where the leading bits of the power of ten leave the
-// rounding open (a value within 2^-74 of its own size of halfway between
-// two doubles).
-bool decimal_value(std::uint64_t mantissa, std::int64_t exponent, double* value);
+// w 10^exponent correctly rounded (to nearest, ties to even), for w >= 1
+// and any exponent; false, having decided nothing, in the rare cases
+// where the leading 128 bits of the power of ten leave the rounding open:
+// values within 2^-125 of their size of halfway between two doubles
+// (ties among them).
+bool decimal_value(std::uint64_t w, std::int64_t exponent, double* value);
 
 #endif  // COMMON_SCAN_H_
