@@ -193,7 +193,7 @@ inline bool rate_upper_bound(std::uint64_t mantissa, std::int64_t exponent, bool
     *bound = {mantissa + static_cast<std::uint64_t>(more), static_cast<int>(-exponent)};
     return mantissa < 1200 * kPowers.of_ten[-exponent];
   }
-  std::uint64_t millionths = 1;  // k >= 20: below 10^19 / 10^k <= 1
+  std::uint64_t millionths = 1;  // k >= 20: (mantissa + 1) / 10^k <= 1 / 10
   if (exponent >= -25) {
     std::uint64_t r = kPowers.reciprocal[-exponent - 6];
 #if defined(__SIZEOF_INT128__)
