@@ -24,6 +24,9 @@ TEST(BytesTest, DigitRunsReadInOrder) {
   EXPECT_EQ(digits::digit_run("123 4567"), 3);
   EXPECT_EQ(digits::digits_value("12345678", 8), 12345678U);
   EXPECT_EQ(digits::digits_value("90210xyz", 5), 90210U);
+  EXPECT_EQ(digits::hex_digits_value(digits::load8("0123abcd"), 8), 0x0123abcdU);
+  EXPECT_EQ(digits::hex_digits_value(digits::load8("FfEe9.xy"), 5), 0xffee9U);
+  EXPECT_EQ(digits::hex_digits_value(digits::load8("a0000000"), 1), 0xaU);
   // Every byte value in every place after hexadecimal digits.
   for (int b = 0; b < 256; ++b) {
     for (int at = 0; at < 8; ++at) {

@@ -77,6 +77,19 @@ inline std::uint64_t digits_value(std::uint64_t x, int n) {
 // The value of the n (1 to 8) digits at p.
 inline std::uint64_t digits_value(const char* p, int n) { return digits_value(load8(p), n); }
 
+// The value of the first n (1 to 8) bytes of x, all hexadecimal digits,
+// at once. A digit's low four bits are its value, 1 to 6 short of it for
+// a letter (bit 6 set in 'A' to 'F' and 'a' to 'f', in no decimal digit).
+// Then as digits_value(): the n digits moved to the high end, and
+// neighbours paired up, first the more significant (the lower byte).
+inline std::uint64_t hex_digits_value(std::uint64_t x, int n) {
+  x = (x & 0x0F0F0F0F0F0F0F0F) + ((x >> 6) & 0x0101010101010101) * 9;
+  x <<= 8 * (8 - n);
+  x = (x & 0x00FF00FF00FF00FF) << 4 | ((x >> 8) & 0x00FF00FF00FF00FF);
+  x = (x & 0x0000FFFF0000FFFF) << 8 | ((x >> 16) & 0x0000FFFF0000FFFF);
+  return (x & 0xFFFFFFFF) << 16 | x >> 32;
+}
+
 // 10^0 to 10^15.
 constexpr std::array<std::uint64_t, 16> integer_powers_of_ten() {
   std::array<std::uint64_t, 16> powers{};

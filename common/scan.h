@@ -25,13 +25,27 @@ Scan scan_double(Input& in, double* value);       // "%lf"
 
 // A word that scan_double reads whole, before it is valued: the value is
 // only worked out when asked for, so that a reader that turns out not to
-// need it pays for the syntax alone.
+// need it pays for the syntax alone. The pass that reads the syntax also
+// gathers the leading digits, so that valuing the common forms takes no
+// second pass over the text.
 struct DoubleWord {
   enum Kind { kDecimal, kHex, kInfinity, kNaN };
   Kind kind;
   bool negative;
   const char* first;  // the digits, point and exponent to value (decimal
   const char* last;   // and hex: no sign, no "0x", no marker without digits)
+  // Decimal: mantissa 10^exponent, the mantissa made of the first 19
+  // significant digits; hex: mantissa 2^exponent, of the first 16. The
+  // exponent is the written one saturated far outside any double's range,
+  // plus the shift of the point. `more` when digits beyond those are not
+  // all zeros: the value is then above mantissa 10^exponent (2^exponent)
+  // and below (mantissa + 1) times that.
+  std::uint64_t mantissa;
+  std::int64_t exponent;
+  bool more;
+  // The value from the gathered digits alone (the sign applied), or false
+  // where they leave it open (rare: the text is then read again).
+  bool quick_value(double* v) const;
   double value() const;
 };
 
@@ -41,6 +55,8 @@ struct DoubleWord {
 // every other word (no number, or a number and more after it), which the
 // stream scanner must then read.
 bool parse_double_word(const char* p, std::size_t n, DoubleWord* word);
+// The same answer, for a reader that needs the syntax alone.
+bool is_double_word(const char* p, std::size_t n);
 inline bool scan_double_word(const char* p, std::size_t n, double* value) {
   DoubleWord word{};
   if (!parse_double_word(p, n, &word))
@@ -53,5 +69,12 @@ inline bool scan_double_word(const char* p, std::size_t n, double* value) {
 // hexadecimal ("1.8p3", no 0x) number: the digits that scan_double has
 // taken, without sign.
 double to_double(const char* first, const char* last, bool hex);
+
+// w 10^exponent correctly rounded (to nearest, ties to even), for w >= 1
+// and any exponent; false, having decided nothing, in the rare cases
+// where the leading 128 bits of the power of ten leave the rounding open:
+// values within 2^-125 of their size of halfway between two doubles
+// (ties among them).
+bool decimal_value(std::uint64_t w, std::int64_t exponent, double* value);
 
 #endif  // COMMON_SCAN_H_

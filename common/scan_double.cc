@@ -11,6 +11,7 @@
 
 #include "common/digits.h"
 #include "common/fast_scan.h"
+#include "common/powers_of_five.h"
 #include "common/scan.h"
 
 // The scanners' fast paths and payoff's arithmetic need every double
@@ -242,11 +243,120 @@ double to_double(const char* first, const char* last, bool hex) {
   return std::strtod(text.c_str(), nullptr);
 }
 
+namespace {
+
+// The leading digits of a word as they are read, for DoubleWord.
+struct Digits {
+  std::uint64_t mantissa = 0;
+  int significant = 0;       // digits in the mantissa, from the first not 0
+  std::int64_t dropped = 0;  // digits after those
+  bool more = false;         // some of them not 0
+};
+
+// Takes the run of digits at p (eight at a time; hex digits with `hex`):
+// returns its end and adds its length to `count`. With `gather`, also
+// into d, up to 19 significant decimal or 16 hex digits (so that the
+// mantissa stays below 2^64), leading zeros left out.
+template <bool hex, bool gather>
+[[gnu::always_inline]] inline const char* take_digits(const char* p, const char* end, Digits& d,
+                                                      int& count) {
+  constexpr int kLimit = hex ? 16 : 19;
+  if (!gather) {
+    for (int run = 8; run == 8; p += run, count += run)
+      run = std::min(hex ? hex_digit_run(p) : digit_run(p), static_cast<int>(end - p));
+    return p;
+  }
+  if (d.significant == 0 && p != end && *p == '0') {
+    const char* zeros = p;
+    while (p != end && *p == '0')
+      ++p;
+    count += static_cast<int>(p - zeros);
+  }
+  for (int run = 8; run == 8; p += run, count += run) {
+    run = std::min(hex ? hex_digit_run(p) : digit_run(p), static_cast<int>(end - p));
+    if (run == 0)
+      break;
+    std::uint64_t x = load8(p);
+    if (__builtin_expect(d.significant + run <= kLimit, 1)) {
+      d.mantissa = (hex ? d.mantissa << (4 * run)
+                        : d.mantissa * kPowersOfTenInt[static_cast<std::size_t>(run)]) +
+                   (hex ? hex_digits_value(x, run) : digits_value(x, run));
+      d.significant += run;
+      continue;
+    }
+    int taken = kLimit - d.significant;
+    if (taken > 0) {
+      d.mantissa = (hex ? d.mantissa << (4 * taken)
+                        : d.mantissa * kPowersOfTenInt[static_cast<std::size_t>(taken)]) +
+                   (hex ? hex_digits_value(x, taken) : digits_value(x, taken));
+      d.significant = kLimit;
+    }
+    // Digits past the mantissa: only whether any is not 0 counts. The
+    // bytes [taken, run) as digit values (both kinds map '0' to 0).
+    std::uint64_t values = (x & 0x0F0F0F0F0F0F0F0F) | ((x >> 6) & 0x0101010101010101);
+    std::uint64_t mask = (run == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * run)) - 1) &
+                         ~((std::uint64_t{1} << (8 * taken)) - 1);
+    d.more |= (values & mask) != 0;
+    d.dropped += run - taken;
+  }
+  return p;
+}
+
+// The number after its sign (and "0x" with `hex`) to the end of the word.
+template <bool hex, bool gather>
+bool parse_number(const char* p, const char* end, DoubleWord* word) {
+  auto peek = [&p, end] { return p != end ? static_cast<unsigned char>(*p) : -1; };
+  // Each integer digit dropped past the mantissa raises the exponent by
+  // one place; each digit after the point lowers it by one, but for
+  // those dropped.
+  Digits d;
+  int digits = 0;
+  p = take_digits<hex, gather>(p, end, d, digits);
+  std::int64_t shift = d.dropped;
+  int c = peek();
+  if (c == '.') {
+    std::int64_t dropped = d.dropped;
+    int count = 0;
+    p = take_digits<hex, gather>(p + 1, end, d, count);
+    shift -= count - (d.dropped - dropped);
+    digits += count;
+    c = peek();
+  }
+  if (digits == 0)
+    return false;
+  word->last = p;
+  std::int64_t written = 0;
+  if (lower(c) == (hex ? 'p' : 'e')) {
+    c = (++p, peek());
+    bool down = c == '-';
+    if (c == '+' || c == '-')
+      c = (++p, peek());
+    const char* marker = p;
+    for (; is_digit(c); c = peek()) {
+      // Saturated far beyond any word's length, so that the sum with the
+      // shift keeps the side of the range it lies on.
+      written = std::min<std::int64_t>(written * 10 + (c - '0'), std::int64_t{1} << 50);
+      ++p;
+    }
+    if (p != marker)
+      word->last = p;  // a marker without digits adds nothing
+    written = down ? -written : written;
+  }
+  word->kind = hex ? DoubleWord::kHex : DoubleWord::kDecimal;
+  word->mantissa = d.mantissa;
+  word->exponent = written + (hex ? 4 * shift : shift);
+  word->more = d.more;
+  return p == end;
+}
+
 // The same steps as scan_double, on the word's bytes. The characters that
 // scan_double collects for to_double (the digits, the point and the
 // exponent, without the sign, the "0x" and a marker without digits) lie
 // together in the word, so they are handed to to_double where they are.
-bool parse_double_word(const char* p, std::size_t n, DoubleWord* word) {
+// With `gather`, the leading digits and the exponent are gathered on the
+// way for DoubleWord::quick_value().
+template <bool gather>
+bool parse_word(const char* p, std::size_t n, DoubleWord* word) {
   const char* end = p + n;
   auto peek = [&p, end] { return p != end ? static_cast<unsigned char>(*p) : -1; };
   int c = peek();
@@ -267,65 +377,183 @@ bool parse_double_word(const char* p, std::size_t n, DoubleWord* word) {
     word->kind = DoubleWord::kNaN;
     return take_word(&p, end, "nan") && p == end;
   }
-  const char* first = p;
-  bool hex = false;
-  int digits = 0;
-  if (c == '0') {
-    ++p;
-    c = peek();
-    if (lower(c) == 'x') {
-      hex = true;
-      first = ++p;
-      c = peek();
-    } else {
-      digits = 1;
-    }
+  if (c == '0' && end - p > 1 && lower(static_cast<unsigned char>(p[1])) == 'x') {
+    word->first = p + 2;
+    return parse_number<true, gather>(p + 2, end, word);
   }
-  // Digits are taken eight at a time (the run stops at the white space
-  // after the word at the latest).
-  auto take_digits = [&p, end, hex, &digits] {
-    for (int run = 8; run == 8; p += run, digits += run)
-      run = std::min(hex ? hex_digit_run(p) : digit_run(p), static_cast<int>(end - p));
-  };
-  take_digits();
-  c = peek();
-  if (c == '.') {
-    ++p;
-    take_digits();
-    c = peek();
+  word->first = p;
+  return parse_number<false, gather>(p, end, word);
+}
+
+}  // namespace
+
+bool parse_double_word(const char* p, std::size_t n, DoubleWord* word) {
+  return parse_word<true>(p, n, word);
+}
+
+bool is_double_word(const char* p, std::size_t n) {
+  DoubleWord word{};
+  return parse_word<false>(p, n, &word);
+}
+
+namespace {
+
+// The 128-bit product of two 64-bit numbers.
+struct Wide {
+  std::uint64_t hi;
+  std::uint64_t lo;
+};
+Wide multiply(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ typedef unsigned __int128 U128;
+  U128 p = static_cast<U128>(a) * b;
+  return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#else
+  // Four products of 32-bit halves; the middle sum stays below 3 2^32.
+  std::uint64_t a0 = a & 0xFFFFFFFF, a1 = a >> 32, b0 = b & 0xFFFFFFFF, b1 = b >> 32;
+  std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0;
+  std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
+  return {a1 * b1 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), middle << 32 | (p00 & 0xFFFFFFFF)};
+#endif
+}
+
+// mantissa 2^exponent for a mantissa of at most 16 hexadecimal digits, as
+// exact_hex() values it (and on its proof): the correctly rounded double
+// of the mantissa, scaled by adding to its exponent field, where the
+// result is normal; false elsewhere.
+bool hex_value(std::uint64_t mantissa, std::int64_t exponent, double* value) {
+  if (mantissa == 0) {
+    *value = 0;
+    return true;
   }
-  if (digits == 0)
+  std::int64_t top = std::bit_width(mantissa) + exponent;
+  if (top < -1020 || top > 1023)
     return false;
-  const char* last = p;
-  if (lower(c) == (hex ? 'p' : 'e')) {
-    c = (++p, peek());
-    if (c == '+' || c == '-')
-      c = (++p, peek());
-    const char* marker = p;
-    for (; is_digit(c); c = peek())
-      ++p;
-    if (p != marker)
-      last = p;  // a marker without digits adds nothing
+  // The field of double(mantissa) is bit_width - 1 + 1023, or one more
+  // where it rounds up; with the exponent added it stays in [2, 2046].
+  auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(mantissa));
+  *value = std::bit_cast<double>(bits + (static_cast<std::uint64_t>(exponent) << 52));
+  return true;
+}
+
+}  // namespace
+
+// The value, correctly rounded, of w 10^q (w >= 1):
+//  - w <= 2^53 and |q| <= 22: w and 10^|q| are exact doubles, and one
+//    correctly rounded product or quotient is the result (Clinger);
+//  - q outside the table: 0 or infinity (see powers_of_five.h);
+//  - else (the method of Eisel and Lemire): with u = countl_zero(w),
+//    W = w 2^u in [2^63, 2^64) and 5^q = T' 2^(t - 127), T' in
+//    [T, T + 1) where T = hi 2^64 + lo is the table's entry, the value
+//    is W T' 2^e0 with e0 = q + t - 127 - u. The product P = W T is
+//    worked out whole (192 bits, in [2^190, 2^192)), and W T' lies in
+//    [P, P + W), within 2^64 of it; for 0 <= q <= 55, T' = T and P is
+//    exact.
+//    The double's last bit falls at bit L of P: top - 52 for a normal
+//    result (top = 190 or 191, P's highest bit), or the bit worth
+//    2^-1074 for a subnormal one. L >= 138, so the half unit 2^(L - 1)
+//    lies above the 64 bits that the error can reach. With R = P mod
+//    2^L and R' = floor(R / 2^64), W T' mod 2^L (past a carry into bit
+//    L, which the rounding up below accounts for) lies in
+//    [R' 2^64, (R' + 2) 2^64): it is below half a unit when R' <= H' - 2
+//    and above it when R' >= H' + 1, H' = 2^(L - 65). Only R' = H' - 1
+//    and R' = H' leave it open (about one value in 2^73): those return
+//    false. A carry out of the top bits makes the mantissa 2^53 (or
+//    2^52 for a subnormal): the next binade, which the encoding below
+//    gives.
+bool decimal_value(std::uint64_t w, std::int64_t exponent, double* value) {
+  if (w <= std::uint64_t{1} << 53 && exponent >= -22 && exponent <= 22) {
+    auto m = static_cast<double>(w);
+    *value = exponent < 0 ? m / kPowersOfTen[-exponent] : m * kPowersOfTen[exponent];
+    return true;
   }
-  word->kind = hex ? DoubleWord::kHex : DoubleWord::kDecimal;
-  word->first = first;
-  word->last = last;
-  return p == end;
+  if (exponent < powers_of_five::kMin || exponent > powers_of_five::kMax) {
+    *value = exponent < 0 ? 0.0 : std::numeric_limits<double>::infinity();
+    return true;
+  }
+  auto q = static_cast<int>(exponent);
+  const powers_of_five::Power& t = powers_of_five::power(q);
+  int u = std::countl_zero(w);
+  Wide high = multiply(w << u, t.hi);
+  Wide low = multiply(w << u, t.lo);
+  std::uint64_t lo = low.lo;
+  std::uint64_t mid = high.lo + low.hi;
+  std::uint64_t hi = high.hi + static_cast<std::uint64_t>(mid < low.hi);
+  int top = 190 + static_cast<int>(hi >> 63);
+  int e0 = q + t.exponent - 127 - u;
+  int binary = top + e0;  // the value lies in [2^binary, 2^(binary + 1)]
+  if (binary > 1023) {
+    *value = std::numeric_limits<double>::infinity();
+    return true;
+  }
+  bool normal = binary >= -1022;
+  int last = normal ? top - 52 : -1074 - e0;
+  if (last > 192) {  // below 2^(last - 1 + e0) <= 2^-1075: rounds to 0
+    *value = 0;
+    return true;
+  }
+  int s = last - 128;  // 10 to 64: the last bit and the half unit lie in hi
+  std::uint64_t m = s == 64 ? 0 : hi >> s;
+  std::uint64_t rest = s == 64 ? hi : hi & ((std::uint64_t{1} << s) - 1);
+  std::uint64_t half = std::uint64_t{1} << (s - 1);
+  bool up = false;
+  if (q >= 0 && q <= powers_of_five::kExactMax) {
+    up = rest > half || (rest == half && ((mid | lo) != 0 || (m & 1) != 0));
+  } else {
+    if ((rest == half && mid == 0) || (rest == half - 1 && mid == ~std::uint64_t{0}))
+      return false;
+    up = rest >= half;
+  }
+  m += static_cast<std::uint64_t>(up);
+  std::uint64_t bits = m;  // a subnormal (2^52: the least normal)
+  if (normal) {
+    if (m == std::uint64_t{1} << 53) {
+      m >>= 1;
+      ++binary;
+    }
+    if (binary > 1023) {
+      *value = std::numeric_limits<double>::infinity();
+      return true;
+    }
+    bits = static_cast<std::uint64_t>(binary + 1023) << 52 | (m & ((std::uint64_t{1} << 52) - 1));
+  }
+  *value = std::bit_cast<double>(bits);
+  return true;
+}
+
+// A decimal whose digits went on past the mantissa w lies strictly
+// between w 10^q and (w + 1) 10^q: where both round to the same double,
+// so does it (rounding keeps order).
+bool DoubleWord::quick_value(double* v) const {
+  double magnitude = 0;
+  switch (kind) {
+    case kInfinity:
+      magnitude = std::numeric_limits<double>::infinity();
+      break;
+    case kNaN:
+      magnitude = std::numeric_limits<double>::quiet_NaN();
+      break;
+    case kDecimal:
+      if (mantissa != 0) {
+        double above = 0;
+        if (!decimal_value(mantissa, exponent, &magnitude) ||
+            (more && !(decimal_value(mantissa + 1, exponent, &above) && above == magnitude)))
+          return false;
+      }
+      break;
+    case kHex:
+      if (more || !hex_value(mantissa, exponent, &magnitude))
+        return false;
+      break;
+  }
+  *v = negative ? -magnitude : magnitude;
+  return true;
 }
 
 double DoubleWord::value() const {
   double v = 0;
-  switch (kind) {
-    case kInfinity:
-      v = std::numeric_limits<double>::infinity();
-      break;
-    case kNaN:
-      v = std::numeric_limits<double>::quiet_NaN();
-      break;
-    case kDecimal:
-    case kHex:
-      v = to_double(first, last, kind == kHex);
-      break;
-  }
+  if (quick_value(&v))
+    return v;
+  v = to_double(first, last, kind == kHex);
   return negative ? -v : v;
 }

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/fast_scan.h"
+#include "common/powers_of_five.h"
 
 namespace {
 
@@ -325,11 +327,44 @@ TEST(ScanDoubleTest, WholeWordsAsTheStreamReadsThem) {
   }
 }
 
+// The value of `number` read as a whole word in a buffer, as payoff's
+// record readers read it: the bits, and in *quick whether the digits that
+// the one pass gathered were enough.
+std::uint64_t word_bits(const std::string& number, bool* quick) {
+  std::string buffer = number + std::string(8, ' ');
+  DoubleWord word{};
+  EXPECT_TRUE(parse_double_word(buffer.data(), number.size(), &word)) << number;
+  EXPECT_TRUE(is_double_word(buffer.data(), number.size())) << number;
+  double v = 0;
+  *quick = word.quick_value(&v);
+  double full = word.value();
+  if (*quick) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(full)) << number;
+  }
+  return std::bit_cast<std::uint64_t>(full);
+}
+
+// A decimal or hexadecimal number (no sign) as strtod values it, read both
+// by to_double and as a word; counts in *quick the words valued by their
+// gathered digits alone.
+void expect_value_as_strtod(const std::string& text, bool hex, int* quick) {
+  std::string number = hex ? "0x" + text : text;
+  auto want = std::bit_cast<std::uint64_t>(std::strtod(number.c_str(), nullptr));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(to_double(text.data(), text.data() + text.size(), hex)),
+            want)
+      << number;
+  bool fast = false;
+  EXPECT_EQ(word_bits(number, &fast), want) << number;
+  EXPECT_EQ(word_bits("-" + number, &fast), want ^ std::uint64_t{1} << 63) << number;
+  *quick += fast ? 1 : 0;
+}
+
 // Hexadecimal values as strtod gives them (correctly rounded), for
 // mantissas of 1 to 20 digits, a point anywhere, and exponents that reach
 // past both ends of the range.
 TEST(ScanDoubleTest, HexValuesAsStrtod) {
   std::mt19937 rng(16);
+  int quick = 0;
   const char* digits = "0123456789abcdefABCDEF";
   for (int i = 0; i < 200000; ++i) {
     std::string text;
@@ -340,19 +375,24 @@ TEST(ScanDoubleTest, HexValuesAsStrtod) {
       text.insert(rng() % (text.size() + 1), ".");
     if (rng() % 4 != 0)
       text += "p" + std::to_string(static_cast<int>(rng() % 2201) - 1100);
-    double want = std::strtod(("0x" + text).c_str(), nullptr);
-    double got = to_double(text.data(), text.data() + text.size(), true);
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want)) << text;
+    expect_value_as_strtod(text, true, &quick);
+    if (HasFailure())
+      return;
   }
+  // Most of these (up to 16 digits, in the normal range) need no second
+  // look at the text.
+  EXPECT_GT(quick, 100000);
 }
 
 // Decimal values as strtod gives them, across the whole range of
-// exponents and with up to 25 digits.
+// exponents and with up to 25 digits (most of them 16 to 20, around the
+// 19 that the gathered mantissa holds), some with leading zeros.
 TEST(ScanDoubleTest, DecimalValuesAsStrtod) {
   std::mt19937 rng(10);
+  int quick = 0;
   for (int i = 0; i < 200000; ++i) {
-    std::string text;
-    std::size_t n = 1 + rng() % 25;
+    std::string text = rng() % 8 == 0 ? std::string(rng() % 12, '0') : "";
+    std::size_t n = rng() % 2 == 0 ? 1 + rng() % 25 : 16 + rng() % 5;
     for (std::size_t k = 0; k < n; ++k)
       text += static_cast<char>('0' + rng() % 10);
     if (rng() % 2 == 0)
@@ -360,9 +400,167 @@ TEST(ScanDoubleTest, DecimalValuesAsStrtod) {
     if (text == ".")
       continue;
     text += "e" + std::to_string(static_cast<int>(rng() % 701) - 350);
-    double want = std::strtod(text.c_str(), nullptr);
-    double got = to_double(text.data(), text.data() + text.size(), false);
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want)) << text;
+    expect_value_as_strtod(text, false, &quick);
+    if (HasFailure())
+      return;
+  }
+  EXPECT_GT(quick, 195000);
+}
+
+// Where the gathered digits meet their limits: the ends of the table of
+// powers of five (10^-342 and 10^308) and just past them, subnormals,
+// the largest double and the overflow above it, and values exactly
+// halfway between two doubles (ties to even) or one unit beside that,
+// as integers, as fractions of up to 4 places, and with the point moved.
+TEST(ScanDoubleTest, DecimalsAtTheEdgesAsStrtod) {
+  std::mt19937_64 rng(20);
+  std::vector<std::string> cases = {
+      "1e-342",
+      "9999999999999999999e-342",
+      "4940656458412465441e-342",
+      "2470328229206232720e-342",
+      "2470328229206232721e-342",
+      "1e-343",
+      "99999999999999999999e-344",
+      "1e308",
+      "17976931348623157e292",
+      "1797693134862315807e289",
+      "1797693134862315808e289",
+      "1e309",
+      "0.000000000000000000000000000001e-300",
+      "2.2250738585072011e-308",
+      "2.2250738585072014e-308",
+      "2.225073858507201136057409796709131975934819546351645648e-308",
+      "9007199254740993",
+      "9007199254740993.00000000000000000001",
+      "9007199254740992.99999999999999999999",
+      "18014398509481989",
+      "0.1",
+      "7.25",
+      "3.6379346888332919543",
+      "123456789012345678901234567890",
+      "0e999999999999999999999",
+      "1e-99999999999999999999",
+      "1e99999999999999999999",
+      "0." + std::string(400, '0') + "1e400",
+      std::string(400, '9') + "e-400",
+  };
+  for (int i = 0; i < 20000; ++i) {
+    // 19 random digits at the exponents around the table's ends.
+    static const int kExponents[] = {-361, -360, -343, -342, -341, -330, -324,
+                                     -308, 289,  290,  291,  307,  308,  309};
+    std::string digits = std::to_string(1000000000000000000 + rng() % 9000000000000000000);
+    cases.push_back(digits + "e" + std::to_string(kExponents[rng() % std::size(kExponents)]));
+    // A subnormal or any other double, to 17 and to 19 digits.
+    double d = std::bit_cast<double>(rng() % 2 == 0 ? rng() % (std::uint64_t{1} << 52)
+                                                    : rng() % 0x7FF0000000000000);
+    char text[40];
+    std::snprintf(text, sizeof text, rng() % 2 == 0 ? "%.16e" : "%.18e", d);
+    cases.push_back(text);
+    // Halfway between the doubles m 2^k and (m + 1) 2^k, m of 53 bits:
+    // (2m + 1) 2^(k - 1), an integer for k >= 1 and, for k = 1 - j (j of
+    // 1 to 4), (2m + 1) 5^j / 10^j, with 20 digits at most.
+    std::uint64_t odd = (std::uint64_t{1} << 53) + 2 * (rng() % (std::uint64_t{1} << 52)) + 1;
+    int k = static_cast<int>(rng() % 15) - 3;
+    for (int beside : {-1, 0, 1}) {
+      std::uint64_t digits_of_tie =
+          (k >= 1 ? odd << (k - 1) : odd) + static_cast<std::uint64_t>(beside);
+      int exponent = 0;
+      for (int j = 1; j <= 1 - k; ++j, --exponent)
+        digits_of_tie = (digits_of_tie - static_cast<std::uint64_t>(beside)) * 5 +
+                        static_cast<std::uint64_t>(beside);
+      std::string tie = std::to_string(digits_of_tie);
+      cases.push_back(tie + "e" + std::to_string(exponent));
+      cases.push_back(tie + "000e" + std::to_string(exponent - 3));
+      cases.push_back("0.00" + tie + "e" +
+                      std::to_string(exponent + 2 + static_cast<int>(tie.size())));
+    }
+  }
+  int quick = 0;
+  for (const std::string& c : cases) {
+    expect_value_as_strtod(c, false, &quick);
+    if (HasFailure())
+      return;
+  }
+}
+
+// Every entry of the table of powers of five against long arithmetic done
+// here another way (multiplying, where the table is built by dividing):
+// 5^q = (T + f) 2^(e - 127) with T = hi 2^64 + lo of 128 bits and
+// 0 <= f < 1, that is T 2^s <= 5^q < (T + 1) 2^s for s = e - 127 >= 0,
+// T = 5^q 2^-s for s < 0 (exact), and T 5^-q <= 2^-s < (T + 1) 5^-q for
+// q < 0. Exact up to kExactMax, as the valuing assumes.
+TEST(ScanDoubleTest, PowersOfFiveAsLongArithmetic) {
+  using Big = std::vector<std::uint32_t>;  // lowest limb first
+  auto trim = [](Big a) {
+    while (!a.empty() && a.back() == 0)
+      a.pop_back();
+    return a;
+  };
+  auto times = [&](const Big& a, const Big& b) {
+    Big c(a.size() + b.size() + 1, 0);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      std::uint64_t carry = 0;
+      for (std::size_t j = 0; j < b.size(); ++j) {
+        std::uint64_t t = std::uint64_t{a[i]} * b[j] + c[i + j] + carry;
+        c[i + j] = static_cast<std::uint32_t>(t);
+        carry = t >> 32;
+      }
+      c[i + b.size()] = static_cast<std::uint32_t>(carry);
+    }
+    return trim(c);
+  };
+  auto shifted = [&](const Big& a, int bits) {  // a 2^bits
+    Big c(static_cast<std::size_t>(bits / 32), 0);
+    c.insert(c.end(), a.begin(), a.end());
+    c.push_back(0);
+    for (int b = 0; b < bits % 32; ++b) {
+      std::uint32_t carry = 0;
+      for (std::size_t i = static_cast<std::size_t>(bits / 32); i < c.size(); ++i) {
+        std::uint32_t next = c[i] >> 31;
+        c[i] = c[i] << 1 | carry;
+        carry = next;
+      }
+    }
+    return trim(c);
+  };
+  auto less = [&](const Big& a, const Big& b) {
+    Big x = trim(a), y = trim(b);
+    if (x.size() != y.size())
+      return x.size() < y.size();
+    return std::lexicographical_compare(x.rbegin(), x.rend(), y.rbegin(), y.rend());
+  };
+  auto big = [](std::uint64_t hi, std::uint64_t lo) {
+    return Big{static_cast<std::uint32_t>(lo), static_cast<std::uint32_t>(lo >> 32),
+               static_cast<std::uint32_t>(hi), static_cast<std::uint32_t>(hi >> 32)};
+  };
+  auto power_of_five = [&](int n) {
+    Big p{1};
+    for (int i = 0; i < n; ++i)
+      p = times(p, Big{5});
+    return p;
+  };
+  for (int q = powers_of_five::kMin; q <= powers_of_five::kMax; ++q) {
+    const powers_of_five::Power& t = powers_of_five::power(q);
+    ASSERT_GE(t.hi, std::uint64_t{1} << 63) << q;
+    Big low = trim(big(t.hi, t.lo));
+    Big high = t.lo == ~std::uint64_t{0} ? big(t.hi + 1, 0) : big(t.hi, t.lo + 1);
+    int s = t.exponent - 127;
+    if (q >= 0) {
+      Big five = power_of_five(q);
+      if (s < 0) {
+        EXPECT_EQ(shifted(five, -s), low) << q;
+      } else {
+        EXPECT_FALSE(less(five, shifted(low, s))) << q;
+        EXPECT_TRUE(less(five, shifted(high, s))) << q;
+      }
+      EXPECT_EQ(q <= powers_of_five::kExactMax, s <= 0 && shifted(five, -s) == low) << q;
+    } else {
+      Big five = power_of_five(-q);
+      Big two = shifted(Big{1}, -s);
+      EXPECT_FALSE(less(two, times(low, five))) << q;
+      EXPECT_TRUE(less(two, times(high, five))) << q;
+    }
   }
 }
 

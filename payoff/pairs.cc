@@ -40,34 +40,30 @@ const PayoffKernels& payoff_kernels() {
 
 // Where the difference is zero or below and the integers are not all zero
 // (so that no rate makes the end record), the verdict is "yes" by the
-// integers alone (see paid_off()): only the word's syntax is read, not its
-// value. A long decimal is valued only if its upper bound proves nothing
-// (see rate_upper_bound()); a record proved unpaid has a positive
-// difference, so it is no end record either.
+// integers alone (see paid_off()): only the word's syntax is read. Else
+// one pass reads the syntax and gathers the leading digits: a decimal
+// rate's upper bound (see rate_upper_bound()) may prove the record
+// unpaid, and a record proved unpaid has a positive difference, so it is
+// no end record either. Else the value comes from the gathered digits,
+// and only where they leave it open (rare) from the text once more.
 RateWord verdict_by_rate_word(std::int64_t amount, std::int64_t payment, std::int64_t years,
-                              const char* p, std::size_t n, const char* end) {
-  auto verdict = [&](double rate) {
-    if (is_end_record(amount, payment, years, rate))
-      return RateWord::kEnd;
-    return paid_off(amount, payment, years, rate) ? RateWord::kYes : RateWord::kNo;
-  };
+                              const char* p, std::size_t n, const char* /*end*/) {
   std::uint64_t difference =
       static_cast<std::uint64_t>(amount) - static_cast<std::uint64_t>(payment);
-  bool settled = static_cast<std::int64_t>(difference) <= 0 && (amount | payment | years) != 0;
-  double rate = 0;
-  if (!settled && scan_double_at(p, end, &rate) == p + n)
-    return verdict(rate);
+  if (static_cast<std::int64_t>(difference) <= 0 && (amount | payment | years) != 0)
+    return is_double_word(p, n) ? RateWord::kYes : RateWord::kUnread;
   DoubleWord word{};
   if (!parse_double_word(p, n, &word))
     return RateWord::kUnread;
-  if (settled)
-    return RateWord::kYes;
   PlainRate bound{};
   if (word.kind == DoubleWord::kDecimal && !word.negative &&
-      rate_upper_bound(word.first, word.last, &bound) &&
+      rate_upper_bound(word.mantissa, word.exponent, word.more, &bound) &&
       unpaid_below(amount, payment, years, bound))
     return RateWord::kNo;
-  return verdict(word.value());
+  double rate = word.value();
+  if (is_end_record(amount, payment, years, rate))
+    return RateWord::kEnd;
+  return paid_off(amount, payment, years, rate) ? RateWord::kYes : RateWord::kNo;
 }
 
 std::size_t answer_values(const EightValues& v, const char* p, const char* end,

@@ -214,6 +214,55 @@ inline bool rate_upper_bound(const char* first, const char* last, PlainRate* bou
   return true;
 }
 
+// rate_upper_bound() for a decimal read as its leading digits: a rate of
+// at most (mantissa + more) 10^exponent, mantissa < 10^19 (as a number
+// scanner gathers them), as a plain rate of at most 6 decimals: exactly
+// that where it has at most 6 decimals, else in millionths,
+// floor(mantissa / 10^k) + 1 >= (mantissa + 1) / 10^k for k = -exponent
+// - 6. floor(mantissa / 10^k) is at most the high word of mantissa
+// ceil(2^64 / 10^k), which exceeds mantissa / 10^k by less than 1: the
+// bound stays within 2 millionths of the rate. False for a rate of 1200
+// or more and for a positive exponent.
+inline bool rate_upper_bound(std::uint64_t mantissa, std::int64_t exponent, bool more,
+                             PlainRate* bound) {
+  // ceil(2^64 / 10^k) = floor((2^64 - 1) / 10^k) + 1, as 10^k (k >= 1)
+  // does not divide 2^64.
+  struct Powers {
+    std::uint64_t of_ten[20];
+    std::uint64_t reciprocal[20];
+  };
+  static constexpr Powers kPowers = [] {
+    Powers p{{1}, {}};
+    for (int k = 1; k < 20; ++k) {
+      p.of_ten[k] = p.of_ten[k - 1] * 10;
+      p.reciprocal[k] = ~std::uint64_t{0} / p.of_ten[k] + 1;
+    }
+    return p;
+  }();
+  constexpr std::uint64_t kLimit = 1200 * std::uint64_t{1000000};
+  if (exponent > 0)
+    return false;
+  if (exponent >= -6) {
+    *bound = {mantissa + static_cast<std::uint64_t>(more), static_cast<int>(-exponent)};
+    return mantissa < 1200 * kPowers.of_ten[-exponent];
+  }
+  std::uint64_t millionths = 1;  // k >= 20: (mantissa + 1) / 10^k <= 1 / 10
+  if (exponent >= -25) {
+    std::uint64_t r = kPowers.reciprocal[-exponent - 6];
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 U128;
+    millionths += static_cast<std::uint64_t>((static_cast<U128>(mantissa) * r) >> 64);
+#else
+    std::uint64_t m0 = mantissa & 0xFFFFFFFF, m1 = mantissa >> 32;
+    std::uint64_t r0 = r & 0xFFFFFFFF, r1 = r >> 32;
+    std::uint64_t middle = ((m0 * r0) >> 32) + (m0 * r1 & 0xFFFFFFFF) + (m1 * r0 & 0xFFFFFFFF);
+    millionths += m1 * r1 + ((m0 * r1) >> 32) + ((m1 * r0) >> 32) + (middle >> 32);
+#endif
+  }
+  *bound = {millionths, 6};
+  return millionths < kLimit;
+}
+
 // "no" for a record whose rate is at most `bound` (see rate_upper_bound),
 // proved from the integers and the bound; false when that proves nothing.
 inline bool unpaid_below(std::int64_t amount, std::int64_t payment, std::int64_t years,
