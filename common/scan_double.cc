@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -164,83 +163,6 @@ Scan scan_double(Input& in, double* value) {
   }
   *value = negative ? -v : v;
   return Scan::kOk;
-}
-
-namespace {
-
-// The hexadecimal number [first, last) (digits, point, exponent, no "0x")
-// when its value is exact to find: at most 16 significant digits, so that
-// the mantissa m is a 64-bit integer, and a result 2^e m in the normal
-// range. double(m) is then m correctly rounded (to nearest, ties to
-// even), and scaling it by 2^e is exact, so the result is the correctly
-// rounded value that strtod gives. False for any other.
-bool exact_hex(const char* first, const char* last, double* value) {
-  const char* p = first;
-  std::uint64_t m = 0;
-  int significant = 0;
-  long exponent = 0;
-  bool point = false;
-  for (; p != last && *p != 'p' && *p != 'P'; ++p) {
-    if (*p == '.') {
-      point = true;
-      continue;
-    }
-    int c = lower(static_cast<unsigned char>(*p));
-    unsigned digit =
-        is_digit(c) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(c - 'a' + 10);
-    if (m == 0 && digit == 0) {
-      exponent -= point ? 4 : 0;  // a leading zero
-      continue;
-    }
-    if (++significant > 16)
-      return false;
-    m = m << 4 | digit;
-    exponent -= point ? 4 : 0;
-  }
-  if (p != last) {
-    ++p;
-    bool down = p != last && *p == '-';
-    if (p != last && (*p == '-' || *p == '+'))
-      ++p;
-    long written = 0;
-    for (; p != last; ++p) {
-      written = written * 10 + (*p - '0');
-      if (written > 100000)
-        return false;
-    }
-    exponent += down ? -written : written;
-  }
-  if (m == 0) {
-    *value = 0;
-    return true;
-  }
-  // The result lies in [2^(top - 1), 2^top], top = bit_width(m) + exponent.
-  long top = std::bit_width(m) + exponent;
-  if (top < -1020 || top > 1023)
-    return false;
-  *value = std::ldexp(static_cast<double>(m), static_cast<int>(exponent));
-  return true;
-}
-
-}  // namespace
-
-double to_double(const char* first, const char* last, bool hex) {
-  double v = 0;
-  if (hex ? exact_hex(first, last, &v) : [&] {
-        auto [end, ec] = std::from_chars(first, last, v);
-        return ec == std::errc() && end == last;
-      }())
-    return v;
-  // What is left goes to strtod: decimals that overflow or underflow,
-  // which leave from_chars without a value (strtod gives the rounded one:
-  // infinity, zero or a subnormal), and the hexadecimal numbers that
-  // exact_hex() declines. (GCC 12's from_chars rounds some hexadecimal
-  // subnormals wrongly: 0x3.AFECd6D902af3p-1024 comes out one unit too
-  // high.) The program never changes its locale, so strtod reads the "C"
-  // syntax.
-  std::string text = hex ? "0x" : "";
-  text.append(first, last);
-  return std::strtod(text.c_str(), nullptr);
 }
 
 namespace {
@@ -417,10 +339,12 @@ Wide multiply(std::uint64_t a, std::uint64_t b) {
 #endif
 }
 
-// mantissa 2^exponent for a mantissa of at most 16 hexadecimal digits, as
-// exact_hex() values it (and on its proof): the correctly rounded double
-// of the mantissa, scaled by adding to its exponent field, where the
-// result is normal; false elsewhere.
+// mantissa 2^exponent for a mantissa of at most 16 hexadecimal digits
+// (below 2^64), where the result is normal: double(mantissa) is the
+// mantissa correctly rounded (to nearest, ties to even), and scaling it
+// by a power of two, here by adding to its exponent field, is exact, so
+// the result is the correctly rounded value that strtod gives. False
+// where the result would not be normal.
 bool hex_value(std::uint64_t mantissa, std::int64_t exponent, double* value) {
   if (mantissa == 0) {
     *value = 0;
@@ -550,10 +474,39 @@ bool DoubleWord::quick_value(double* v) const {
   return true;
 }
 
+namespace {
+
+// What the gathered digits leave open goes to strtod: the rare decimals
+// too near halfway between two doubles, and hexadecimal values that are
+// not normal or have more than 16 significant digits. The program never
+// changes its locale, so strtod reads the "C" syntax.
+double strtod_value(const char* first, const char* last, bool hex) {
+  std::string text = hex ? "0x" : "";
+  text.append(first, last);
+  return std::strtod(text.c_str(), nullptr);
+}
+
+}  // namespace
+
 double DoubleWord::value() const {
   double v = 0;
   if (quick_value(&v))
     return v;
-  v = to_double(first, last, kind == kHex);
+  v = strtod_value(first, last, kind == kHex);
   return negative ? -v : v;
+}
+
+// The characters scan_double collects have the syntax of a word's number
+// after its sign and "0x": read as one, the same way.
+double to_double(const char* first, const char* last, bool hex) {
+  DoubleWord word{};
+  word.kind = hex ? DoubleWord::kHex : DoubleWord::kDecimal;
+  word.negative = false;
+  word.first = first;
+  bool read = hex ? parse_number<true, true>(first, last, &word)
+                  : parse_number<false, true>(first, last, &word);
+  double v = 0;
+  if (read && word.quick_value(&v))
+    return v;
+  return strtod_value(first, last, hex);
 }
