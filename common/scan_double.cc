@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -497,16 +498,22 @@ double DoubleWord::value() const {
 }
 
 // The characters scan_double collects have the syntax of a word's number
-// after its sign and "0x": read as one, the same way.
+// after its sign and "0x": read as one, the same way. The word reader
+// reads up to 8 bytes past a number's end, so it reads a copy with room
+// after it; numbers longer than any that people write go to strtod.
 double to_double(const char* first, const char* last, bool hex) {
-  DoubleWord word{};
-  word.kind = hex ? DoubleWord::kHex : DoubleWord::kDecimal;
-  word.negative = false;
-  word.first = first;
-  bool read = hex ? parse_number<true, true>(first, last, &word)
-                  : parse_number<false, true>(first, last, &word);
-  double v = 0;
-  if (read && word.quick_value(&v))
-    return v;
+  char copy[96];
+  auto n = static_cast<std::size_t>(last - first);
+  if (n <= sizeof copy - 8) {
+    std::memcpy(copy, first, n);
+    std::memset(copy + n, ' ', 8);
+    DoubleWord word{};
+    word.kind = hex ? DoubleWord::kHex : DoubleWord::kDecimal;
+    bool read = hex ? parse_number<true, true>(copy, copy + n, &word)
+                    : parse_number<false, true>(copy, copy + n, &word);
+    double v = 0;
+    if (read && word.quick_value(&v))
+      return v;
+  }
   return strtod_value(first, last, hex);
 }
