@@ -41,6 +41,25 @@ inline bool clearly_unpaid(std::int64_t difference, std::int64_t months, double 
   return log2_growth + log2_difference < 60;
 }
 
+// clearly_unpaid() on the rate r itself, before the factor is worked
+// out: the factor's division is the slowest step of all, and the usual
+// verdict "no" need not wait for it. For r in [0, 1200] and months n in
+// [0, 2^20], the factor f = ((r / 12.0) * 0.01) + 1.0 is at least 1 and
+// x = f - 1 <= r / 1200 (1 + 2^-51) + 2^-52 (two roundings, the double
+// 0.01 a relative 2^-55 above 0.01, and half an ulp at f <= 2). The test
+// n r (1.4428 / 1200) + w < 60, with the constant's rounding and three
+// more, holds only where n x log2 e + w < 60 + 2^-30: 1.4428 exceeds
+// log2 e by 4e-5 of itself, and n 2^-52 log2 e < 2^-31. So, as in
+// clearly_unpaid(), the balance lies in [1, 2^61): "no". The test grows
+// with r: it holds for any rate below a bound for which it holds.
+inline bool clearly_unpaid_by_rate(std::int64_t difference, std::int64_t months, double rate) {
+  if (!(rate >= 0.0 && rate <= 1200.0) || static_cast<std::uint64_t>(months) > (1U << 20))
+    return false;
+  auto log2_difference = std::bit_width(static_cast<std::uint64_t>(difference));
+  double log2_growth = static_cast<double>(months) * rate * (1.4428 / 1200);
+  return log2_growth + log2_difference < 60;
+}
+
 // The verdict of paid_off_by_pow(), for a difference D >= 1, where
 // bounds on the logarithm of the balance settle it without pow: true,
 // with the verdict in *yes; false where only pow can tell. For a factor
@@ -103,6 +122,8 @@ inline bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t yea
   // (or -2^63). The verdict is "yes" without computing it.
   if (difference <= 0)
     return true;
+  if (clearly_unpaid_by_rate(difference, months, rate))
+    return false;
   double factor = monthly_factor(rate);
   if (clearly_unpaid(difference, months, factor))
     return false;
