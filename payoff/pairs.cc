@@ -81,7 +81,9 @@ std::size_t answer_values(const EightValues& v, const char* p, const char* end,
   std::size_t n = 0;
   for (unsigned r = 0; r < 8; ++r) {
     bool yes = false;
-    if ((v.by_word >> r & 1) != 0) {
+    if ((v.decided >> r & 1) != 0) {
+      yes = (v.yes >> r & 1) != 0;
+    } else if ((v.by_word >> r & 1) != 0) {
       std::uint32_t first = starts[4 * r + 3];
       RateWord verdict = verdict_by_rate_word(v.amount[r], v.payment[r], v.years[r], p + first,
                                               ends[4 * r + 3] - first, end);

@@ -76,10 +76,13 @@ struct EightValues {
   std::uint64_t rate[8];
   std::int64_t decimals[8];
   unsigned by_word;
+  unsigned decided;  // records already answered, "yes" where set in `yes`
+  unsigned yes;
 };
 
 // The answer lines of eight records from their values, as answer_eight
-// gives them (0 for the end record, or a rate word not read whole).
+// gives them (0 for the end record, or a rate word not read whole); those
+// of `decided` as given.
 std::size_t answer_values(const EightValues& values, const char* p, const char* end,
                           const std::uint32_t* starts, const std::uint32_t* ends, char* to);
 

@@ -160,6 +160,8 @@ namespace {
                                                const std::uint32_t* ends, char* to) {
   EightValues v;  // every field is stored below
   v.by_word = 0;
+  v.decided = 0;
+  v.yes = 0;
   std::int64_t* integers[3] = {v.amount, v.payment, v.years};
   const __m256i one = _mm256_set1_epi64x(1);
   const __m256i zero = _mm256_setzero_si256();

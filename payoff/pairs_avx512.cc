@@ -8,6 +8,7 @@
 #include "common/cpu.h"
 #include "common/digits.h"
 #include "payoff/pairs.h"
+#include "payoff/rate_words_avx512.h"
 
 // GCC 12's 512-bit intrinsics fill their unused sources from
 // _mm512_undefined_epi32(), which it then reports as used uninitialized
@@ -203,11 +204,11 @@ namespace {
 }
 
 // The eight records answered one by one by answer_values(), from the
-// lanes' values.
+// lanes' values, but for those `decided` already ("yes" in `yes`).
 [[FILTERS_AVX512]] inline std::size_t one_by_one(__m512i amount, __m512i payment, __m512i years,
                                                  __m512i rate, __m512i decimals, __mmask8 by_word,
-                                                 const char* p, const char* end,
-                                                 const std::uint32_t* starts,
+                                                 __mmask8 decided, __mmask8 yes, const char* p,
+                                                 const char* end, const std::uint32_t* starts,
                                                  const std::uint32_t* ends, char* to) {
   EightValues v;
   _mm512_storeu_si512(v.amount, amount);
@@ -216,6 +217,8 @@ namespace {
   _mm512_storeu_si512(v.rate, rate);
   _mm512_storeu_si512(v.decimals, decimals);
   v.by_word = by_word;
+  v.decided = decided;
+  v.yes = yes;
   return answer_values(v, p, end, starts, ends, to);
 }
 
@@ -310,14 +313,21 @@ namespace {
   __m512i payment = integers[1];
   __m512i years = integers[2];
   __m512i rate = lane_values(digits[3]);
-  // Eights with rates of other spellings are answered one by one, with
-  // the values found here.
-  if (by_word != 0)
-    return one_by_one(amount, payment, years, rate, decimals, by_word, p, end, starts, ends, to);
+  // Rates of other spellings: the verdicts that come without their
+  // values, in the lanes; where some record needs more, the eight is
+  // answered one by one, with the values and verdicts found here.
+  RateWordVerdicts by_words{0, 0};
+  if (by_word != 0) {
+    by_words =
+        rate_word_verdicts(p, firsts[3], sizes[3], heads[3], amount, payment, years, by_word);
+    if (by_words.decided != by_word)
+      return one_by_one(amount, payment, years, rate, decimals, by_word, by_words.decided,
+                        by_words.yes, p, end, starts, ends, to);
+  }
   __mmask8 zeros = _mm512_testn_epi64_mask(
       _mm512_or_si512(_mm512_or_si512(amount, payment), _mm512_or_si512(years, rate)),
       _mm512_set1_epi64(-1));
-  if (zeros != 0)
+  if ((zeros & ~by_word) != 0)
     return 0;  // the end record
 
   // settled_by_digits() and clearly_unpaid(), lane by lane, in wrapping
@@ -341,11 +351,13 @@ namespace {
   // Records the integers do not settle are tried by the bounds on the
   // balance's logarithm; those still open are answered one by one, with
   // the other six or seven.
-  auto open = static_cast<__mmask8>(~(yes | no));
+  auto open = static_cast<__mmask8>(~(yes | no | by_word));
   if (open != 0)
     settle_by_bounds(difference, months, rate, decimals, &open, &yes);
+  yes = static_cast<__mmask8>((yes & ~by_word) | by_words.yes);
   if (open != 0)
-    return one_by_one(amount, payment, years, rate, decimals, 0, p, end, starts, ends, to);
+    return one_by_one(amount, payment, years, rate, decimals, by_word, static_cast<__mmask8>(~open),
+                      yes, p, end, starts, ends, to);
 
   // "yes\n" or "no\n" and a zero in each 32-bit lane; the zeros dropped.
   __m256i lines = _mm256_mask_blend_epi32(yes, _mm256_set1_epi32(static_cast<int>(kNoLine)),

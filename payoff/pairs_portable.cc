@@ -22,6 +22,8 @@ std::size_t answer_eight_portable(const char* p, const char* end, const std::uin
                                   const std::uint32_t* ends, char* to) {
   EightValues v;  // a rate and its decimals are stored only where plain
   v.by_word = 0;
+  v.decided = 0;
+  v.yes = 0;
   for (std::size_t r = 0; r < 8; ++r) {
     const std::uint32_t* first = starts + 4 * r;
     const std::uint32_t* last = ends + 4 * r;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "common/cpu.h"
 #include "common/kernel_sets_test.h"
 #include "payoff/payoff.h"
+#include "payoff/rate_words_avx512.h"
 
 namespace {
 
@@ -268,5 +273,233 @@ TEST_P(PairsTest, AnswersEightAsTheRuleOnRandomRecords) {
   }
   EXPECT_GT(answered, 3000);
 }
+
+// Rates of every spelling, eight to an eight: the vector readers must
+// give the portable reader's answers, and those of the rule where it
+// answers. Words up to and past 24 bytes; exponents written with many
+// digits, and past the powers of ten doubles hold; names in any case;
+// long mantissas with leading zeros; words that are no number.
+TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
+  std::mt19937_64 rng(77);
+  auto uniform = [&rng](double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(rng() >> 11) * 0x1p-53;
+  };
+  auto digits = [&rng](std::uint64_t n, const char* alphabet, std::uint64_t size) {
+    std::string d;
+    for (; n > 0; --n)
+      d += alphabet[rng() % size];
+    return d;
+  };
+  auto rate = [&]() -> std::string {
+    char text[64];
+    switch (rng() % 12) {
+      case 0:
+        std::snprintf(text, sizeof text, "%.17g", uniform(-50, 50));
+        return text;
+      case 1:
+        std::snprintf(text, sizeof text, "%.*e", static_cast<int>(rng() % 18),
+                      uniform(0, 10) * std::pow(10.0, static_cast<double>(rng() % 61) - 30));
+        return text;
+      case 2:
+        std::snprintf(text, sizeof text, "%a", uniform(-1300, 1300) / (rng() % 3 == 0 ? 1e6 : 1));
+        return text;
+      case 3: {
+        static const char* const kNames[] = {"nan",      "NaN",      "inf", "INF",
+                                             "Infinity", "infinity", "nAn", "iNfInItY",
+                                             "infinit",  "nana",     "in"};
+        std::string sign = rng() % 3 == 0 ? (rng() % 2 == 0 ? "-" : "+") : "";
+        return sign + kNames[rng() % std::size(kNames)];
+      }
+      case 4: {  // digits with a point anywhere, maybe leading zeros
+        std::string d = std::string(rng() % 4 == 0 ? rng() % 20 : 0, '0') +
+                        digits(1 + rng() % 24, "0123456789", 10);
+        d.insert(rng() % (d.size() + 1), ".");
+        return d.substr(0, 1 + rng() % 27);
+      }
+      case 5: {  // hex digits, a point, an exponent of 'p'
+        std::string d =
+            (rng() % 2 == 0 ? "0x" : "0X") + digits(rng() % 18, "0123456789abcdefABCDEF", 22);
+        if (rng() % 2 == 0)
+          d.insert(2 + rng() % (d.size() - 1), ".");
+        if (rng() % 2 == 0)
+          d += std::string(rng() % 2 == 0 ? "p" : "P") + (rng() % 2 == 0 ? "-" : "") +
+               std::to_string(rng() % 80);
+        return d;
+      }
+      case 6: {  // exponents of many digits, or with no digit
+        std::string d = std::to_string(rng() % 1300) + "." + digits(rng() % 4, "0123456789", 10);
+        return d + (rng() % 2 == 0 ? "e" : "E") +
+               (rng() % 3 == 0   ? "+"
+                : rng() % 2 == 0 ? "-"
+                                 : "") +
+               std::string(rng() % 10, '0') + digits(rng() % 3, "0123456789", 10);
+      }
+      case 7:  // near the bound of 1200, and 0
+        return std::vector<std::string>{"1200",
+                                        "1200.0000000000000000001",
+                                        "1199.99999999999999999",
+                                        "0x1.2cp10",
+                                        "0x1.2c00000000001p10",
+                                        "1.2e3",
+                                        "12e2",
+                                        "0",
+                                        "-0",
+                                        "+0.0",
+                                        "0e999999999",
+                                        "00000000000000000000000.5",
+                                        "1e22",
+                                        "1e-22",
+                                        "1e23",
+                                        "1e-23",
+                                        "5e-324",
+                                        "1e308"}[rng() % 18];
+      case 8:  // bytes of the number forms in any order
+        return digits(1 + rng() % 26, "0123456789.eEpPxX+-naifAF", 25);
+      default: {
+        std::string d = std::to_string(rng() % 30) + "." + digits(rng() % 22, "0123456789", 10);
+        return (rng() % 4 == 0 ? "+" : "") + d;
+      }
+    }
+  };
+  auto integers = [&](std::vector<std::string>* words) {
+    std::int64_t amount = static_cast<std::int64_t>(rng() % 10000000);
+    std::int64_t payment = static_cast<std::int64_t>(rng() % 10000000);
+    std::int64_t years = static_cast<std::int64_t>(rng() % 41);
+    switch (rng() % 6) {
+      case 0:  // the end record, with a rate of zero
+        amount = payment = years = 0;
+        break;
+      case 1:  // balances of some 60 bits
+        amount = static_cast<std::int64_t>(rng() >> (1 + rng() % 8));
+        payment = 0;
+        break;
+      case 2:  // terms about 2^20 months, and below zero
+        years = static_cast<std::int64_t>(87370 + rng() % 20) * (rng() % 2 == 0 ? 1 : -1);
+        break;
+      default:
+        break;
+    }
+    for (std::int64_t v : {amount, payment, years})
+      words->push_back(std::to_string(v));
+  };
+  int answered = 0;
+  for (int i = 0; i < 30000; ++i) {
+    std::vector<std::string> words;
+    for (int r = 0; r < 8; ++r) {
+      integers(&words);
+      words.push_back(rate());
+    }
+    Layout l(words);
+    std::string got = answer_eight(l);
+    char want[32];
+    std::size_t n = answer_eight_portable(l.text.data(), l.text.data() + l.text.size(),
+                                          l.starts.data(), l.ends.data(), want);
+    ASSERT_EQ(got, std::string(want, n)) << l.text;
+    if (!got.empty()) {
+      ASSERT_EQ(got, verdicts(words)) << l.text;
+      ++answered;
+    }
+  }
+  EXPECT_GT(answered, 1000);
+}
+
+#if defined(__x86_64__)
+// rate_word_verdicts() on eight rate words, each record's integers given.
+[[FILTERS_AVX512]] RateWordVerdicts rate_lanes(const std::vector<std::string>& rates,
+                                               const std::int64_t* amount,
+                                               const std::int64_t* payment,
+                                               const std::int64_t* years) {
+  Layout l(rates);
+  alignas(64) std::int64_t first[8];
+  alignas(64) std::int64_t size[8];
+  alignas(64) std::int64_t head[8];
+  for (int r = 0; r < 8; ++r) {
+    first[r] = l.starts[static_cast<std::size_t>(r)];
+    size[r] = l.ends[static_cast<std::size_t>(r)] - l.starts[static_cast<std::size_t>(r)];
+    std::memcpy(&head[r], l.text.data() + first[r], 8);
+  }
+  return rate_word_verdicts(l.text.data(), _mm512_load_si512(first), _mm512_load_si512(size),
+                            _mm512_load_si512(head), _mm512_loadu_si512(amount),
+                            _mm512_loadu_si512(payment), _mm512_loadu_si512(years), 0xFF);
+}
+
+// Where the lanes prove a record unpaid from a rate's bound, the rate's
+// own test, clearly_unpaid_by_rate(), holds: the bound is at least the
+// rate. The terms and differences put each rate's test within a unit of
+// its threshold, on both sides, so that a bound below the rate (a
+// digit misplaced, an exponent misread) gives a "no" the rate does not.
+// And the bounds are close: the lanes prove nearly every record the
+// rate's test proves.
+TEST(RateWordsTest, BoundsLieAtOrAboveTheRates) {
+  if (!cpu_has_avx512_vbmi2())
+    GTEST_SKIP() << "no AVX-512 here";
+  std::mt19937_64 rng(31);
+  auto digits = [&rng](std::uint64_t n, const char* alphabet, std::uint64_t size) {
+    std::string d;
+    for (; n > 0; --n)
+      d += alphabet[rng() % size];
+    return d;
+  };
+  auto rate = [&]() -> std::string {
+    char text[64];
+    switch (rng() % 6) {
+      case 0: {  // up to 23 digits, maybe leading zeros, the point anywhere
+        std::string d = std::string(rng() % 3 == 0 ? rng() % 8 : 0, '0') +
+                        digits(1 + rng() % 20, "0123456789", 10);
+        d.insert(rng() % (d.size() + 1), ".");
+        return d.substr(0, 24);
+      }
+      case 1:
+        std::snprintf(text, sizeof text, "%.*e", static_cast<int>(rng() % 17),
+                      static_cast<double>(rng() % 1000000) *
+                          std::pow(10.0, static_cast<double>(rng() % 12) - 9));
+        return text;
+      case 2:
+        std::snprintf(text, sizeof text, "%a", static_cast<double>(rng() % 100000000) * 0x1p-17);
+        return text;
+      case 3: {  // exponents of up to 12 digits
+        std::string e = digits(1 + rng() % 12, "0000000123", 10);
+        return digits(1 + rng() % 6, "0123456789", 10) + "e" + (rng() % 2 == 0 ? "-" : "+") + e;
+      }
+      case 4:  // hex with a point and an exponent
+        return "0x" + digits(1 + rng() % 6, "0123456789abcdef", 16) + "." +
+               digits(rng() % 8, "0123456789ABCDEF", 16) + "p" + std::to_string(rng() % 12);
+      default:
+        return std::to_string(rng() % 1300) + "." + digits(rng() % 4, "0123456789", 10);
+    }
+  };
+  int proved = 0;
+  int proved_by_lanes = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::vector<std::string> rates;
+    std::int64_t amount[8], payment[8] = {}, years[8], months[8];
+    for (int r = 0; r < 8; ++r) {
+      rates.push_back(rate());
+      double value = std::strtod(rates.back().c_str(), nullptr);
+      // A term that puts the rate's test at 0 to 59 before the width.
+      double target = 59.0 * static_cast<double>(rng() % 1000) / 1000;
+      double most = value > 0 ? target / (value * (1.4428 / 1200) * 12) : 87381;
+      years[r] = static_cast<std::int64_t>(std::clamp(most, 1.0, 87381.0));
+      months[r] = 12 * years[r];
+      double t = static_cast<double>(months[r]) * value * (1.4428 / 1200);
+      double width = std::floor(60 - t) + static_cast<double>(rng() % 2);
+      width = std::isfinite(width) ? std::clamp(width, 1.0, 63.0) : 1.0;
+      amount[r] = std::int64_t{1} << (static_cast<int>(width) - 1);
+    }
+    RateWordVerdicts got = rate_lanes(rates, amount, payment, years);
+    for (int r = 0; r < 8; ++r) {
+      double value = std::strtod(rates[static_cast<std::size_t>(r)].c_str(), nullptr);
+      bool unpaid = clearly_unpaid_by_rate(amount[r], months[r], value);
+      bool no_by_lanes = (got.decided >> r & 1) != 0 && (got.yes >> r & 1) == 0;
+      ASSERT_TRUE(unpaid || !no_by_lanes) << rates[static_cast<std::size_t>(r)] << " over "
+                                          << months[r] << " months, " << amount[r];
+      proved += static_cast<int>(unpaid);
+      proved_by_lanes += static_cast<int>(no_by_lanes);
+    }
+  }
+  EXPECT_GT(proved, 30000);
+  EXPECT_GT(proved_by_lanes, proved * 9 / 10);
+}
+#endif  // defined(__x86_64__)
 
 }  // namespace

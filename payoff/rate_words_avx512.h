@@ -1,0 +1,37 @@
+// Rate words of other spellings than "7.25", eight records' at once in
+// the lanes of AVX-512 vectors: the step of the reader of eight
+// (pairs_avx512.cc) for eights with such rates.
+#ifndef PAYOFF_RATE_WORDS_AVX512_H_
+#define PAYOFF_RATE_WORDS_AVX512_H_
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "common/cpu.h"
+
+struct RateWordVerdicts {
+  __mmask8 decided;  // the records answered
+  __mmask8 yes;      // those of them answered "yes"
+};
+
+// The verdicts of verdict_by_rate_word() on the records of `lanes`, each
+// with its rate word of `size` bytes at p + first (24 bytes readable from
+// there, the first 8 of them in `head`) and its integers in the lanes of
+// amount, payment and years, where they come without the rate's exact
+// value:
+//  - "yes" where the difference is zero or below, the integers not all
+//    zero: the word need only be read whole;
+//  - over "nan" or "inf", "yes" unless the term is zero, for a positive
+//    difference;
+//  - "no" where clearly_unpaid_by_rate() holds for an upper bound of a
+//    rate without a minus, worked out from its digits.
+// Other records, and words of over 24 bytes, are left open.
+[[FILTERS_AVX512]] RateWordVerdicts rate_word_verdicts(const char* p, const __m512i& first,
+                                                       const __m512i& size, const __m512i& head,
+                                                       const __m512i& amount,
+                                                       const __m512i& payment, const __m512i& years,
+                                                       __mmask8 lanes);
+
+#endif  // defined(__x86_64__)
+
+#endif  // PAYOFF_RATE_WORDS_AVX512_H_
