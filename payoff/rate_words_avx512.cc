@@ -57,7 +57,8 @@ struct Bytes24 {
 // The positions below `end` (in each lane) of vector j, as a byte mask.
 [[FILTERS_AVX512]] inline __m512i below(__m512i end, int j) {
   __m512i count = _mm512_min_epi64(
-      _mm512_max_epi64(_mm512_sub_epi64(end, all(8 * j)), _mm512_setzero_si512()), all(8));
+      _mm512_max_epi64(_mm512_sub_epi64(end, all(std::int64_t{8} * j)), _mm512_setzero_si512()),
+      all(8));
   // A shift by 64 leaves 0: all 8 bytes are below.
   return _mm512_andnot_si512(_mm512_sllv_epi64(all(-1), _mm512_slli_epi64(count, 3)), all(-1));
 }
