@@ -1,5 +1,7 @@
 #include "payoff/pairs.h"
 
+#include <bit>
+
 #include "common/bytes.h"
 #include "common/fast_scan.h"
 #include "common/scan.h"
@@ -76,28 +78,35 @@ RateWord verdict_by_rate_word(std::int64_t amount, std::int64_t payment, std::in
   return paid_off(amount, payment, years, rate) ? RateWord::kYes : RateWord::kNo;
 }
 
+// Only the records not yet decided are visited: which those are follows
+// no pattern, and a branch on it for each of the eight would be guessed
+// wrong often.
 std::size_t answer_values(const EightValues& v, const char* p, const char* end,
                           const std::uint32_t* starts, const std::uint32_t* ends, char* to) {
-  std::size_t n = 0;
-  for (unsigned r = 0; r < 8; ++r) {
-    bool yes = false;
-    if ((v.decided >> r & 1) != 0) {
-      yes = (v.yes >> r & 1) != 0;
-    } else if ((v.by_word >> r & 1) != 0) {
+  unsigned yes = v.yes & v.decided;
+  for (unsigned open = ~v.decided & 0xFFU; open != 0; open &= open - 1) {
+    auto r = static_cast<unsigned>(std::countr_zero(open));
+    bool paid = false;
+    if ((v.by_word >> r & 1) != 0) {
       std::uint32_t first = starts[4 * r + 3];
       RateWord verdict = verdict_by_rate_word(v.amount[r], v.payment[r], v.years[r], p + first,
                                               ends[4 * r + 3] - first, end);
       if (verdict == RateWord::kUnread || verdict == RateWord::kEnd)
         return 0;
-      yes = verdict == RateWord::kYes;
+      paid = verdict == RateWord::kYes;
     } else {
       if ((v.amount[r] | v.payment[r] | v.years[r] | static_cast<std::int64_t>(v.rate[r])) == 0)
         return 0;
-      yes = paid_off(v.amount[r], v.payment[r], v.years[r],
-                     PlainRate{v.rate[r], static_cast<int>(v.decimals[r])});
+      paid = paid_off(v.amount[r], v.payment[r], v.years[r],
+                      PlainRate{v.rate[r], static_cast<int>(v.decimals[r])});
     }
-    store_le32(to + n, answer_line(yes));
-    n += 3 + static_cast<std::size_t>(yes);
+    yes |= static_cast<unsigned>(paid) << r;
+  }
+  std::size_t n = 0;
+  for (unsigned r = 0; r < 8; ++r) {
+    unsigned line = yes >> r & 1;
+    store_le32(to + n, answer_line(line != 0));
+    n += 3 + line;
   }
   return n;
 }

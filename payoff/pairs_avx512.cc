@@ -222,6 +222,76 @@ namespace {
   return answer_values(v, p, end, starts, ends, to);
 }
 
+// The answers of eight records from the lanes' values, but for those in
+// `by_word`, already answered ("yes" in `word_yes`): settled_by_digits()
+// and clearly_unpaid() lane by lane, then the bounds on the balance's
+// logarithm; eights with a record still open, or the end record, are
+// answered one by one.
+[[FILTERS_AVX512]] inline std::size_t answer_lanes(__m512i amount, __m512i payment, __m512i years,
+                                                   __m512i rate, __m512i decimals, __mmask8 by_word,
+                                                   __mmask8 word_yes, const char* p,
+                                                   const char* end, const std::uint32_t* starts,
+                                                   const std::uint32_t* ends, char* to) {
+  __mmask8 zeros = _mm512_testn_epi64_mask(
+      _mm512_or_si512(_mm512_or_si512(amount, payment), _mm512_or_si512(years, rate)),
+      _mm512_set1_epi64(-1));
+  if ((zeros & ~by_word) != 0)
+    return 0;  // the end record
+
+  // settled_by_digits() and clearly_unpaid(), lane by lane, in wrapping
+  // arithmetic as there.
+  __m512i difference = _mm512_sub_epi64(amount, payment);
+  __m512i months = _mm512_add_epi64(_mm512_slli_epi64(years, 3), _mm512_slli_epi64(years, 2));
+  __m512i width = _mm512_sub_epi64(_mm512_set1_epi64(64), _mm512_lzcnt_epi64(difference));
+  const __m512i powers = _mm512_set_epi64(10000000, 1000000, 100000, 10000, 1000, 100, 10, 1);
+  __m512i scale = _mm512_permutexvar_epi64(decimals, powers);
+  __mmask8 yes = _mm512_cmple_epi64_mask(difference, _mm512_setzero_si512());
+  __mmask8 in_range =
+      _mm512_cmple_epu64_mask(months, _mm512_set1_epi64(1 << 20)) &
+      _mm512_cmple_epu64_mask(decimals, _mm512_set1_epi64(6)) &
+      _mm512_cmplt_epu64_mask(width, _mm512_set1_epi64(60)) &
+      _mm512_cmple_epu64_mask(rate, _mm512_mullo_epi64(scale, _mm512_set1_epi64(1200)));
+  __m512i growth = _mm512_mullo_epi64(_mm512_mullo_epi64(months, rate), _mm512_set1_epi64(3607));
+  __m512i room =
+      _mm512_mullo_epi64(_mm512_mullo_epi64(_mm512_sub_epi64(_mm512_set1_epi64(60), width), scale),
+                         _mm512_set1_epi64(3000000));
+  __mmask8 no = in_range & _mm512_cmplt_epu64_mask(growth, room);
+  // Records the integers do not settle are tried by the bounds on the
+  // balance's logarithm; those still open are answered one by one.
+  auto open = static_cast<__mmask8>(~(yes | no | by_word));
+  if (open != 0)
+    settle_by_bounds(difference, months, rate, decimals, &open, &yes);
+  yes = static_cast<__mmask8>((yes & ~by_word) | word_yes);
+  if (open != 0)
+    return one_by_one(amount, payment, years, rate, decimals, by_word, static_cast<__mmask8>(~open),
+                      yes, p, end, starts, ends, to);
+
+  // "yes\n" or "no\n" and a zero in each 32-bit lane; the zeros dropped.
+  __m256i lines = _mm256_mask_blend_epi32(yes, _mm256_set1_epi32(static_cast<int>(kNoLine)),
+                                          _mm256_set1_epi32(static_cast<int>(kYesLine)));
+  __mmask32 kept = _mm256_test_epi8_mask(lines, lines);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_maskz_compress_epi8(kept, lines));
+  return static_cast<std::size_t>(_mm_popcnt_u32(kept));
+}
+
+// answer_lanes() for an eight with rates of other spellings (`by_word`):
+// first the verdicts that come without their values, in the lanes (see
+// rate_word_verdicts()); where one of them needs more, the eight is
+// answered one by one, with the values and verdicts found here. Apart,
+// so that the usual eight's registers and stack stay as they were.
+[[FILTERS_AVX512, gnu::noinline]] std::size_t with_rate_words(
+    __m512i amount, __m512i payment, __m512i years, __m512i rate, __m512i decimals,
+    __mmask8 by_word, const char* p, __m512i first, __m512i size, __m512i head, const char* end,
+    const std::uint32_t* starts, const std::uint32_t* ends, char* to) {
+  RateWordVerdicts words =
+      rate_word_verdicts(p, first, size, head, amount, payment, years, by_word);
+  if (words.decided != by_word)
+    return one_by_one(amount, payment, years, rate, decimals, by_word, words.decided, words.yes, p,
+                      end, starts, ends, to);
+  return answer_lanes(amount, payment, years, rate, decimals, by_word, words.yes, p, end, starts,
+                      ends, to);
+}
+
 }  // namespace
 
 // Each word in a 64-bit lane, in four steps:
@@ -313,58 +383,10 @@ namespace {
   __m512i payment = integers[1];
   __m512i years = integers[2];
   __m512i rate = lane_values(digits[3]);
-  // Rates of other spellings: the verdicts that come without their
-  // values, in the lanes; where some record needs more, the eight is
-  // answered one by one, with the values and verdicts found here.
-  RateWordVerdicts by_words{0, 0};
-  if (by_word != 0) {
-    by_words =
-        rate_word_verdicts(p, firsts[3], sizes[3], heads[3], amount, payment, years, by_word);
-    if (by_words.decided != by_word)
-      return one_by_one(amount, payment, years, rate, decimals, by_word, by_words.decided,
-                        by_words.yes, p, end, starts, ends, to);
-  }
-  __mmask8 zeros = _mm512_testn_epi64_mask(
-      _mm512_or_si512(_mm512_or_si512(amount, payment), _mm512_or_si512(years, rate)),
-      _mm512_set1_epi64(-1));
-  if ((zeros & ~by_word) != 0)
-    return 0;  // the end record
-
-  // settled_by_digits() and clearly_unpaid(), lane by lane, in wrapping
-  // arithmetic as there.
-  __m512i difference = _mm512_sub_epi64(amount, payment);
-  __m512i months = _mm512_add_epi64(_mm512_slli_epi64(years, 3), _mm512_slli_epi64(years, 2));
-  __m512i width = _mm512_sub_epi64(_mm512_set1_epi64(64), _mm512_lzcnt_epi64(difference));
-  const __m512i powers = _mm512_set_epi64(10000000, 1000000, 100000, 10000, 1000, 100, 10, 1);
-  __m512i scale = _mm512_permutexvar_epi64(decimals, powers);
-  __mmask8 yes = _mm512_cmple_epi64_mask(difference, _mm512_setzero_si512());
-  __mmask8 in_range =
-      _mm512_cmple_epu64_mask(months, _mm512_set1_epi64(1 << 20)) &
-      _mm512_cmple_epu64_mask(decimals, _mm512_set1_epi64(6)) &
-      _mm512_cmplt_epu64_mask(width, _mm512_set1_epi64(60)) &
-      _mm512_cmple_epu64_mask(rate, _mm512_mullo_epi64(scale, _mm512_set1_epi64(1200)));
-  __m512i growth = _mm512_mullo_epi64(_mm512_mullo_epi64(months, rate), _mm512_set1_epi64(3607));
-  __m512i room =
-      _mm512_mullo_epi64(_mm512_mullo_epi64(_mm512_sub_epi64(_mm512_set1_epi64(60), width), scale),
-                         _mm512_set1_epi64(3000000));
-  __mmask8 no = in_range & _mm512_cmplt_epu64_mask(growth, room);
-  // Records the integers do not settle are tried by the bounds on the
-  // balance's logarithm; those still open are answered one by one, with
-  // the other six or seven.
-  auto open = static_cast<__mmask8>(~(yes | no | by_word));
-  if (open != 0)
-    settle_by_bounds(difference, months, rate, decimals, &open, &yes);
-  yes = static_cast<__mmask8>((yes & ~by_word) | by_words.yes);
-  if (open != 0)
-    return one_by_one(amount, payment, years, rate, decimals, by_word, static_cast<__mmask8>(~open),
-                      yes, p, end, starts, ends, to);
-
-  // "yes\n" or "no\n" and a zero in each 32-bit lane; the zeros dropped.
-  __m256i lines = _mm256_mask_blend_epi32(yes, _mm256_set1_epi32(static_cast<int>(kNoLine)),
-                                          _mm256_set1_epi32(static_cast<int>(kYesLine)));
-  __mmask32 kept = _mm256_test_epi8_mask(lines, lines);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_maskz_compress_epi8(kept, lines));
-  return static_cast<std::size_t>(_mm_popcnt_u32(kept));
+  if (by_word != 0)
+    return with_rate_words(amount, payment, years, rate, decimals, by_word, p, firsts[3], sizes[3],
+                           heads[3], end, starts, ends, to);
+  return answer_lanes(amount, payment, years, rate, decimals, 0, 0, p, end, starts, ends, to);
 }
 
 #pragma GCC diagnostic pop
