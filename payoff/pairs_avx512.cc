@@ -3,6 +3,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "common/cpu.h"
@@ -170,14 +171,12 @@ namespace {
   return _mm512_mask_blend_epi64(longer, lane_values(digits), joined);
 }
 
-// settled_by_bounds() in the lanes of `open`, for plain rates of
-// `digits` / 10^`decimals` (decimals 0 to 7): the same operations on the
-// same doubles, each rounded as there. Clears the lanes it settles from
-// *open and sets those it settles "yes" in *yes.
-[[FILTERS_AVX512]] inline void settle_by_bounds(__m512i difference, __m512i months, __m512i digits,
-                                                __m512i decimals, __mmask8* open, __mmask8* yes) {
-  const __m512d powers = _mm512_set_pd(1e7, 1e6, 1e5, 1e4, 1e3, 100, 10, 1);
-  __m512d rate = _mm512_div_pd(_mm512_cvtepu64_pd(digits), _mm512_permutexvar_pd(decimals, powers));
+// settled_by_bounds() in the lanes of `open`, for rates of any value:
+// the same operations on the same doubles, each rounded as there. Lanes
+// with a factor of 0 or below, or not finite, are left open. Clears the
+// lanes it settles from *open and sets those it settles "yes" in *yes.
+[[FILTERS_AVX512]] inline void settle_by_bounds(__m512i difference, __m512i months, __m512d rate,
+                                                __mmask8* open, __mmask8* yes) {
   __m512d factor =
       _mm512_add_pd(_mm512_mul_pd(_mm512_div_pd(rate, _mm512_set1_pd(12.0)), _mm512_set1_pd(0.01)),
                     _mm512_set1_pd(1.0));
@@ -193,14 +192,25 @@ namespace {
   __m512d high = _mm512_add_pd(_mm512_mask_blend_pd(down, upper, lower), w);
   __m512d low = _mm512_sub_pd(_mm512_add_pd(_mm512_mask_blend_pd(down, lower, upper), w),
                               _mm512_set1_pd(1.0));
+  __mmask8 usable = _mm512_cmp_pd_mask(factor, _mm512_setzero_pd(), _CMP_GT_OQ) &
+                    _mm512_cmp_pd_mask(factor, _mm512_set1_pd(HUGE_VAL), _CMP_LT_OQ);
   __mmask8 yes_here =
-      _mm512_cmp_pd_mask(high, _mm512_sub_pd(_mm512_setzero_pd(), margin), _CMP_LE_OQ) |
-      _mm512_cmp_pd_mask(low, _mm512_add_pd(_mm512_set1_pd(63.0), margin), _CMP_GE_OQ);
+      usable & (_mm512_cmp_pd_mask(high, _mm512_sub_pd(_mm512_setzero_pd(), margin), _CMP_LE_OQ) |
+                _mm512_cmp_pd_mask(low, _mm512_add_pd(_mm512_set1_pd(63.0), margin), _CMP_GE_OQ));
   __mmask8 no_here =
-      _mm512_cmp_pd_mask(high, _mm512_sub_pd(_mm512_set1_pd(63.0), margin), _CMP_LE_OQ) &
+      usable & _mm512_cmp_pd_mask(high, _mm512_sub_pd(_mm512_set1_pd(63.0), margin), _CMP_LE_OQ) &
       _mm512_cmp_pd_mask(low, margin, _CMP_GE_OQ);
   *yes |= *open & yes_here;
   *open &= static_cast<__mmask8>(~(yes_here | no_here));
+}
+
+// The same for plain rates of `digits` / 10^`decimals` (decimals 0 to 7),
+// each rate the one correctly rounded quotient that "%lf" reads.
+[[FILTERS_AVX512]] inline void settle_by_bounds(__m512i difference, __m512i months, __m512i digits,
+                                                __m512i decimals, __mmask8* open, __mmask8* yes) {
+  const __m512d powers = _mm512_set_pd(1e7, 1e6, 1e5, 1e4, 1e3, 100, 10, 1);
+  __m512d rate = _mm512_div_pd(_mm512_cvtepu64_pd(digits), _mm512_permutexvar_pd(decimals, powers));
+  settle_by_bounds(difference, months, rate, open, yes);
 }
 
 // The eight records answered one by one by answer_values(), from the
@@ -285,6 +295,17 @@ namespace {
     const std::uint32_t* starts, const std::uint32_t* ends, char* to) {
   RateWordVerdicts words =
       rate_word_verdicts(p, first, size, head, amount, payment, years, by_word);
+  // Rates known exactly, over a positive difference: the bounds on the
+  // balance's logarithm, as paid_off() tries them.
+  __m512i difference = _mm512_sub_epi64(amount, payment);
+  auto open = static_cast<__mmask8>(by_word & ~words.decided & words.exact &
+                                    _mm512_cmpgt_epi64_mask(difference, _mm512_setzero_si512()));
+  if (open != 0) {
+    __mmask8 tried = open;
+    __m512i months = _mm512_add_epi64(_mm512_slli_epi64(years, 3), _mm512_slli_epi64(years, 2));
+    settle_by_bounds(difference, months, words.value, &open, &words.yes);
+    words.decided |= tried & static_cast<__mmask8>(~open);
+  }
   if (words.decided != by_word)
     return one_by_one(amount, payment, years, rate, decimals, by_word, words.decided, words.yes, p,
                       end, starts, ends, to);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -364,7 +365,7 @@ TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
   auto integers = [&](std::vector<std::string>* words) {
     std::int64_t amount = static_cast<std::int64_t>(rng() % 10000000);
     std::int64_t payment = static_cast<std::int64_t>(rng() % 10000000);
-    std::int64_t years = static_cast<std::int64_t>(rng() % 41);
+    std::int64_t years = static_cast<std::int64_t>(rng() % 81) - 40;
     switch (rng() % 6) {
       case 0:  // the end record, with a rate of zero
         amount = payment = years = 0;
@@ -403,12 +404,49 @@ TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
   EXPECT_GT(answered, 1000);
 }
 
+// Rates read exactly in the lanes, over every kind of term and balance:
+// rates far below zero (factors of 0 and below), terms below zero and of
+// over 2^20 months, balances near 1 and 2^63, where the bounds on the
+// balance's logarithm decide or leave the record to pow.
+TEST_P(PairsTest, AnswersExactRatesAsTheRule) {
+  std::mt19937_64 rng(41);
+  auto uniform = [&rng](double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(rng() >> 11) * 0x1p-53;
+  };
+  int answered = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::vector<std::string> words;
+    for (int r = 0; r < 8; ++r) {
+      int width = 1 + static_cast<int>(rng() % 63);
+      auto difference =
+          static_cast<std::int64_t>(std::uint64_t{1} << (width - 1) | (rng() >> 1 >> (64 - width)));
+      std::int64_t years = rng() % 8 == 0 ? static_cast<std::int64_t>(rng() >> (rng() % 64))
+                                          : static_cast<std::int64_t>(rng() % 201) - 100;
+      double rate = rng() % 4 == 0 ? uniform(-3000, -1100) : uniform(-100, 100);
+      char text[64];
+      if (rng() % 2 == 0)
+        std::snprintf(text, sizeof text, "%.*e", static_cast<int>(rng() % 15), rate);
+      else
+        std::snprintf(text, sizeof text, "%a", rate);
+      words.push_back(std::to_string(difference));
+      words.push_back("0");
+      words.push_back(std::to_string(years));
+      words.push_back(text);
+    }
+    Layout l(words);
+    std::string got = answer_eight(l);
+    ASSERT_EQ(got, verdicts(words)) << l.text;
+    answered += static_cast<int>(!got.empty());
+  }
+  EXPECT_EQ(answered, 20000);
+}
+
 #if defined(__x86_64__)
 // rate_word_verdicts() on eight rate words, each record's integers given.
 [[FILTERS_AVX512]] RateWordVerdicts rate_lanes(const std::vector<std::string>& rates,
                                                const std::int64_t* amount,
                                                const std::int64_t* payment,
-                                               const std::int64_t* years) {
+                                               const std::int64_t* years, double* values) {
   Layout l(rates);
   alignas(64) std::int64_t first[8];
   alignas(64) std::int64_t size[8];
@@ -418,9 +456,11 @@ TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
     size[r] = l.ends[static_cast<std::size_t>(r)] - l.starts[static_cast<std::size_t>(r)];
     std::memcpy(&head[r], l.text.data() + first[r], 8);
   }
-  return rate_word_verdicts(l.text.data(), _mm512_load_si512(first), _mm512_load_si512(size),
-                            _mm512_load_si512(head), _mm512_loadu_si512(amount),
-                            _mm512_loadu_si512(payment), _mm512_loadu_si512(years), 0xFF);
+  RateWordVerdicts got = rate_word_verdicts(
+      l.text.data(), _mm512_load_si512(first), _mm512_load_si512(size), _mm512_load_si512(head),
+      _mm512_loadu_si512(amount), _mm512_loadu_si512(payment), _mm512_loadu_si512(years), 0xFF);
+  _mm512_storeu_pd(values, got.value);
+  return got;
 }
 
 // Where the lanes prove a record unpaid from a rate's bound, the rate's
@@ -461,15 +501,19 @@ TEST(RateWordsTest, BoundsLieAtOrAboveTheRates) {
         std::string e = digits(1 + rng() % 12, "0000000123", 10);
         return digits(1 + rng() % 6, "0123456789", 10) + "e" + (rng() % 2 == 0 ? "-" : "+") + e;
       }
-      case 4:  // hex with a point and an exponent
+      case 4:  // hex with a point and an exponent, some far down
         return "0x" + digits(1 + rng() % 6, "0123456789abcdef", 16) + "." +
-               digits(rng() % 8, "0123456789ABCDEF", 16) + "p" + std::to_string(rng() % 12);
+               digits(rng() % 8, "0123456789ABCDEF", 16) + "p" +
+               (rng() % 8 == 0 ? "-10" + std::to_string(40 + rng() % 60)
+                               : std::to_string(rng() % 12));
       default:
-        return std::to_string(rng() % 1300) + "." + digits(rng() % 4, "0123456789", 10);
+        return (rng() % 8 == 0 ? "-" : "") + std::to_string(rng() % 1300) + "." +
+               digits(rng() % 4, "0123456789", 10);
     }
   };
   int proved = 0;
   int proved_by_lanes = 0;
+  int exact_values = 0;
   for (int i = 0; i < 20000; ++i) {
     std::vector<std::string> rates;
     std::int64_t amount[8], payment[8] = {}, years[8], months[8];
@@ -486,9 +530,15 @@ TEST(RateWordsTest, BoundsLieAtOrAboveTheRates) {
       width = std::isfinite(width) ? std::clamp(width, 1.0, 63.0) : 1.0;
       amount[r] = std::int64_t{1} << (static_cast<int>(width) - 1);
     }
-    RateWordVerdicts got = rate_lanes(rates, amount, payment, years);
+    double exact[8];
+    RateWordVerdicts got = rate_lanes(rates, amount, payment, years, exact);
     for (int r = 0; r < 8; ++r) {
       double value = std::strtod(rates[static_cast<std::size_t>(r)].c_str(), nullptr);
+      if ((got.exact >> r & 1) != 0) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(exact[r]), std::bit_cast<std::uint64_t>(value))
+            << rates[static_cast<std::size_t>(r)];
+        ++exact_values;
+      }
       bool unpaid = clearly_unpaid_by_rate(amount[r], months[r], value);
       bool no_by_lanes = (got.decided >> r & 1) != 0 && (got.yes >> r & 1) == 0;
       ASSERT_TRUE(unpaid || !no_by_lanes) << rates[static_cast<std::size_t>(r)] << " over "
@@ -499,6 +549,7 @@ TEST(RateWordsTest, BoundsLieAtOrAboveTheRates) {
   }
   EXPECT_GT(proved, 30000);
   EXPECT_GT(proved_by_lanes, proved * 9 / 10);
+  EXPECT_GT(exact_values, 60000);
 }
 #endif  // defined(__x86_64__)
 

@@ -12,6 +12,8 @@
 struct RateWordVerdicts {
   __mmask8 decided;  // the records answered
   __mmask8 yes;      // those of them answered "yes"
+  __mmask8 exact;    // the rates whose values are known exactly, in `value`
+  __m512d value;
 };
 
 // The verdicts of verdict_by_rate_word() on the records of `lanes`, each
@@ -25,7 +27,9 @@ struct RateWordVerdicts {
 //    difference;
 //  - "no" where clearly_unpaid_by_rate() holds for an upper bound of a
 //    rate without a minus, worked out from its digits.
-// Other records, and words of over 24 bytes, are left open.
+// Other records, and words of over 24 bytes, are left open. The rates
+// of numbers of at most 53 bits (decimals times a power of ten that a
+// double holds) are given exactly, as scan_double reads them.
 [[FILTERS_AVX512]] RateWordVerdicts rate_word_verdicts(const char* p, const __m512i& first,
                                                        const __m512i& size, const __m512i& head,
                                                        const __m512i& amount,
