@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -471,7 +472,8 @@ TEST_P(PairsTest, AnswersExactRatesAsTheRule) {
 // And the bounds are close: the lanes prove nearly every record the
 // rate's test proves.
 TEST(RateWordsTest, BoundsLieAtOrAboveTheRates) {
-  if (!cpu_has_avx512_vbmi2())
+  std::span<const KernelSet> sets = runnable_kernel_sets();
+  if (std::find(sets.begin(), sets.end(), KernelSet::kAvx512) == sets.end())
     GTEST_SKIP() << "no AVX-512 here";
   std::mt19937_64 rng(31);
   auto digits = [&rng](std::uint64_t n, const char* alphabet, std::uint64_t size) {
