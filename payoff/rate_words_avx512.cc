@@ -185,12 +185,12 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
   }
 
   // The sign, and what follows it: a name, or "0x".
-  __m512i byte0 = _mm512_and_si512(head, all(0xFF));
+  __m512i byte0 = _mm512_and_si512(bytes.v[0], all(0xFF));
   __mmask8 negative = _mm512_cmpeq_epi64_mask(byte0, all('-'));
   __mmask8 has_sign = negative | _mm512_cmpeq_epi64_mask(byte0, all('+'));
   __m512i after = _mm512_mask_blend_epi64(
-      has_sign, head,
-      _mm512_or_si512(_mm512_srli_epi64(head, 8), _mm512_slli_epi64(bytes.v[1], 56)));
+      has_sign, bytes.v[0],
+      _mm512_or_si512(_mm512_srli_epi64(bytes.v[0], 8), _mm512_slli_epi64(bytes.v[1], 56)));
   __m512i rest = _mm512_or_si512(after, all(0x2020202020202020));  // letters in lower case
   __m512i three = _mm512_and_si512(rest, all(0xFFFFFF));
   __m512i named_size = _mm512_mask_sub_epi64(size, has_sign, size, all(1));
