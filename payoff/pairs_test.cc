@@ -68,6 +68,23 @@ std::string verdicts(const std::vector<std::string>& words) {
   return lines;
 }
 
+// What a set answered for eight records (`got`, from the words of `l`)
+// where it differs from the portable set's answer or, where that
+// answers, from the rule's: "" where they agree. Counts the eights
+// answered.
+std::string misanswered(const std::string& got, const Layout& l,
+                        const std::vector<std::string>& words, int* answered) {
+  char to[32];
+  std::string want(to, answer_eight_portable(l.text.data(), l.text.data() + l.text.size(),
+                                             l.starts.data(), l.ends.data(), to));
+  if (got != want)
+    return "\"" + got + "\", the portable set \"" + want + "\", for" + l.text;
+  if (!got.empty() && got != verdicts(words))
+    return "\"" + got + "\", the rule \"" + verdicts(words) + "\", for" + l.text;
+  *answered += static_cast<int>(!got.empty());
+  return "";
+}
+
 INSTANTIATE_TEST_SUITE_P(PayoffTest, PairsTest, EVERY_KERNEL_SET);
 
 TEST_P(PairsTest, ReadsRecordsOfTheCommonForm) {
@@ -263,15 +280,7 @@ TEST_P(PairsTest, AnswersEightAsTheRuleOnRandomRecords) {
       words.push_back(rng() % 32 == 0 ? other[rng() % std::size(other)] : rate);
     }
     Layout l(words);
-    std::string got = answer_eight(l);
-    char want[32];
-    std::size_t n = answer_eight_portable(l.text.data(), l.text.data() + l.text.size(),
-                                          l.starts.data(), l.ends.data(), want);
-    ASSERT_EQ(got, std::string(want, n)) << l.text;
-    if (!got.empty()) {
-      ASSERT_EQ(got, verdicts(words)) << l.text;
-      ++answered;
-    }
+    ASSERT_EQ(misanswered(answer_eight(l), l, words, &answered), "");
   }
   EXPECT_GT(answered, 3000);
 }
@@ -392,15 +401,7 @@ TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
       words.push_back(rate());
     }
     Layout l(words);
-    std::string got = answer_eight(l);
-    char want[32];
-    std::size_t n = answer_eight_portable(l.text.data(), l.text.data() + l.text.size(),
-                                          l.starts.data(), l.ends.data(), want);
-    ASSERT_EQ(got, std::string(want, n)) << l.text;
-    if (!got.empty()) {
-      ASSERT_EQ(got, verdicts(words)) << l.text;
-      ++answered;
-    }
+    ASSERT_EQ(misanswered(answer_eight(l), l, words, &answered), "");
   }
   EXPECT_GT(answered, 1000);
 }
