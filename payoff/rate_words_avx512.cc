@@ -54,16 +54,20 @@ struct Bytes24 {
   return _mm512_test_epi64_mask(x, x);
 }
 
-// The positions below `end` (in each lane) of vector j, as a byte mask.
-[[FILTERS_AVX512]] inline __m512i below(__m512i end, int j) {
-  __m512i count = _mm512_min_epi64(
-      _mm512_max_epi64(_mm512_sub_epi64(end, all(std::int64_t{8} * j)), _mm512_setzero_si512()),
-      all(8));
-  // A shift by 64 leaves 0: all 8 bytes are below.
-  return _mm512_andnot_si512(_mm512_sllv_epi64(all(-1), _mm512_slli_epi64(count, 3)), all(-1));
-}
+// The positions below `end` (in each lane, below 256), as a byte mask:
+// the lane's low byte spread over its 8 bytes, and compared with each
+// byte's position.
 [[FILTERS_AVX512]] inline Bytes24 below(__m512i end) {
-  return {{below(end, 0), below(end, 1), below(end, 2)}};
+  __m512i spread =
+      _mm512_shuffle_epi8(end, _mm512_set_epi64(0x0808080808080808, 0, 0x0808080808080808, 0,
+                                                0x0808080808080808, 0, 0x0808080808080808, 0));
+  Bytes24 m;
+  for (int j = 0; j < 3; ++j) {
+    __m512i position = _mm512_add_epi8(_mm512_set1_epi64(0x0706050403020100),
+                                       _mm512_set1_epi8(static_cast<char>(8 * j)));
+    m.v[j] = _mm512_movm_epi8(_mm512_cmplt_epu8_mask(position, spread));
+  }
+  return m;
 }
 // Positions [from, to).
 [[FILTERS_AVX512]] inline Bytes24 range(__m512i from, __m512i to) {
@@ -294,7 +298,7 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
       (_mm512_cmpge_epi64_mask(binary, all(-1022)) & _mm512_cmple_epi64_mask(binary, all(970))) |
       _mm512_cmp_pd_mask(top, _mm512_setzero_pd(), _CMP_EQ_OQ);
   __m512d magnitude = _mm512_mask_blend_pd(hex, decimal_value, hex_value);
-  __m512i sign_bit = _mm512_maskz_mov_epi64(negative, all(std::int64_t{1} << 63));
+  __m512i sign_bit = _mm512_maskz_mov_epi64(negative, all(INT64_MIN));
   __mmask8 exact = whole & static_cast<__mmask8>(~named) & small & short_exponent &
                    ((hex & normal) | (static_cast<__mmask8>(~hex) & in_table));
   return {decided, static_cast<__mmask8>(decided & (settled | named_yes)), exact,
