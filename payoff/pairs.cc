@@ -57,16 +57,12 @@ RateWord verdict_by_rate_word(std::int64_t amount, std::int64_t payment, std::in
   DoubleWord word{};
   if (!parse_double_word(p, n, &word))
     return RateWord::kUnread;
-  // "nan" and "inf": a factor not finite, which settled_by_bounds()
-  // settles for a term other than zero ("yes"). Over none, the growth is
-  // pow(factor, 0) = 1 and the balance the difference: "no" if it is
-  // positive, "yes" for the four zeros (here the only records left with
-  // no positive difference). No such rate makes the end record.
-  if (word.kind == DoubleWord::kNaN || word.kind == DoubleWord::kInfinity) {
-    bool yes =
-        static_cast<std::uint64_t>(years) * 12U != 0 || static_cast<std::int64_t>(difference) <= 0;
-    return yes ? RateWord::kYes : RateWord::kNo;
-  }
+  // "nan" and "inf" over a term other than zero: a factor not finite,
+  // which settled_by_bounds() settles "yes". (Over none the balance is the
+  // difference as a double, which may round up to 2^63: pow decides.)
+  if ((word.kind == DoubleWord::kNaN || word.kind == DoubleWord::kInfinity) &&
+      static_cast<std::uint64_t>(years) * 12U != 0)
+    return RateWord::kYes;
   PlainRate bound{};
   if (word.kind == DoubleWord::kDecimal && !word.negative &&
       rate_upper_bound(word.mantissa, word.exponent, word.more, &bound) &&

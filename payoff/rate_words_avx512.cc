@@ -283,8 +283,10 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
                     _mm512_cmp_pd_mask(bound, _mm512_set1_pd(1200.0), _CMP_LE_OQ) &
                     _mm512_cmp_pd_mask(_mm512_add_pd(growth, _mm512_cvtepi64_pd(width)),
                                        _mm512_set1_pd(60.0), _CMP_LT_OQ);
+  // Over a term of zero months, the balance is the difference as a
+  // double, which may round up to 2^63: such records are left open.
   __mmask8 named_yes = positive & named & _mm512_test_epi64_mask(months, months);
-  __mmask8 decided = whole & (settled | (positive & named) | unpaid);
+  __mmask8 decided = whole & (settled | named_yes | unpaid);
 
   // The exact value, where M (then below 2^53, so top is M itself) and
   // the power of ten are exact doubles: one correctly rounded product or

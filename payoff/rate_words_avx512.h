@@ -23,8 +23,8 @@ struct RateWordVerdicts {
 // value:
 //  - "yes" where the difference is zero or below, the integers not all
 //    zero: the word need only be read whole;
-//  - over "nan" or "inf", "yes" unless the term is zero, for a positive
-//    difference;
+//  - over "nan" or "inf", "yes" for a positive difference and a term
+//    other than zero;
 //  - "no" where clearly_unpaid_by_rate() holds for an upper bound of a
 //    rate without a minus, worked out from its digits.
 // Other records, and words of over 24 bytes, are left open. The rates
