@@ -11,6 +11,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/cpu.h"
@@ -83,6 +84,19 @@ std::string misanswered(const std::string& got, const Layout& l,
     return "\"" + got + "\", the rule \"" + verdicts(words) + "\", for" + l.text;
   *answered += static_cast<int>(!got.empty());
   return "";
+}
+
+// A double drawn evenly from [lo, hi).
+double uniform(std::mt19937_64& rng, double lo, double hi) {
+  return lo + (hi - lo) * static_cast<double>(rng() >> 11) * 0x1p-53;
+}
+
+// n characters drawn from `alphabet`.
+std::string characters(std::mt19937_64& rng, std::uint64_t n, std::string_view alphabet) {
+  std::string d;
+  for (; n > 0; --n)
+    d += alphabet[rng() % alphabet.size()];
+  return d;
 }
 
 INSTANTIATE_TEST_SUITE_P(PayoffTest, PairsTest, EVERY_KERNEL_SET);
@@ -297,27 +311,19 @@ TEST_P(PairsTest, AnswersEightAsTheRuleOnRandomRecords) {
 // long mantissas with leading zeros; words that are no number.
 TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
   std::mt19937_64 rng(77);
-  auto uniform = [&rng](double lo, double hi) {
-    return lo + (hi - lo) * static_cast<double>(rng() >> 11) * 0x1p-53;
-  };
-  auto digits = [&rng](std::uint64_t n, const char* alphabet, std::uint64_t size) {
-    std::string d;
-    for (; n > 0; --n)
-      d += alphabet[rng() % size];
-    return d;
-  };
   auto rate = [&]() -> std::string {
     char text[64];
     switch (rng() % 12) {
       case 0:
-        std::snprintf(text, sizeof text, "%.17g", uniform(-50, 50));
+        std::snprintf(text, sizeof text, "%.17g", uniform(rng, -50, 50));
         return text;
       case 1:
         std::snprintf(text, sizeof text, "%.*e", static_cast<int>(rng() % 18),
-                      uniform(0, 10) * std::pow(10.0, static_cast<double>(rng() % 61) - 30));
+                      uniform(rng, 0, 10) * std::pow(10.0, static_cast<double>(rng() % 61) - 30));
         return text;
       case 2:
-        std::snprintf(text, sizeof text, "%a", uniform(-1300, 1300) / (rng() % 3 == 0 ? 1e6 : 1));
+        std::snprintf(text, sizeof text, "%a",
+                      uniform(rng, -1300, 1300) / (rng() % 3 == 0 ? 1e6 : 1));
         return text;
       case 3: {
         static const char* const kNames[] = {"nan",      "NaN",      "inf", "INF",
@@ -328,13 +334,13 @@ TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
       }
       case 4: {  // digits with a point anywhere, maybe leading zeros
         std::string d = std::string(rng() % 4 == 0 ? rng() % 20 : 0, '0') +
-                        digits(1 + rng() % 24, "0123456789", 10);
+                        characters(rng, 1 + rng() % 24, "0123456789");
         d.insert(rng() % (d.size() + 1), ".");
         return d.substr(0, 1 + rng() % 27);
       }
       case 5: {  // hex digits, a point, an exponent of 'p'
         std::string d =
-            (rng() % 2 == 0 ? "0x" : "0X") + digits(rng() % 18, "0123456789abcdefABCDEF", 22);
+            (rng() % 2 == 0 ? "0x" : "0X") + characters(rng, rng() % 18, "0123456789abcdefABCDEF");
         if (rng() % 2 == 0)
           d.insert(2 + rng() % (d.size() - 1), ".");
         if (rng() % 2 == 0)
@@ -343,12 +349,13 @@ TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
         return d;
       }
       case 6: {  // exponents of many digits, or with no digit
-        std::string d = std::to_string(rng() % 1300) + "." + digits(rng() % 4, "0123456789", 10);
+        std::string d =
+            std::to_string(rng() % 1300) + "." + characters(rng, rng() % 4, "0123456789");
         return d + (rng() % 2 == 0 ? "e" : "E") +
                (rng() % 3 == 0   ? "+"
                 : rng() % 2 == 0 ? "-"
                                  : "") +
-               std::string(rng() % 10, '0') + digits(rng() % 3, "0123456789", 10);
+               std::string(rng() % 10, '0') + characters(rng, rng() % 3, "0123456789");
       }
       case 7:  // near the bound of 1200, and 0
         return std::vector<std::string>{"1200",
@@ -370,9 +377,10 @@ TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
                                         "5e-324",
                                         "1e308"}[rng() % 18];
       case 8:  // bytes of the number forms in any order
-        return digits(1 + rng() % 26, "0123456789.eEpPxX+-naifAF", 25);
+        return characters(rng, 1 + rng() % 26, "0123456789.eEpPxX+-naifAF");
       default: {
-        std::string d = std::to_string(rng() % 30) + "." + digits(rng() % 22, "0123456789", 10);
+        std::string d =
+            std::to_string(rng() % 30) + "." + characters(rng, rng() % 22, "0123456789");
         return (rng() % 4 == 0 ? "+" : "") + d;
       }
     }
@@ -417,9 +425,6 @@ TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
 // balance's logarithm decide or leave the record to pow.
 TEST_P(PairsTest, AnswersExactRatesAsTheRule) {
   std::mt19937_64 rng(41);
-  auto uniform = [&rng](double lo, double hi) {
-    return lo + (hi - lo) * static_cast<double>(rng() >> 11) * 0x1p-53;
-  };
   int answered = 0;
   for (int i = 0; i < 20000; ++i) {
     std::vector<std::string> words;
@@ -429,7 +434,7 @@ TEST_P(PairsTest, AnswersExactRatesAsTheRule) {
           static_cast<std::int64_t>(std::uint64_t{1} << (width - 1) | (rng() >> 1 >> (64 - width)));
       std::int64_t years = rng() % 8 == 0 ? static_cast<std::int64_t>(rng() >> (rng() % 64))
                                           : static_cast<std::int64_t>(rng() % 201) - 100;
-      double rate = rng() % 4 == 0 ? uniform(-3000, -1100) : uniform(-100, 100);
+      double rate = rng() % 4 == 0 ? uniform(rng, -3000, -1100) : uniform(rng, -100, 100);
       char text[64];
       if (rng() % 2 == 0)
         std::snprintf(text, sizeof text, "%.*e", static_cast<int>(rng() % 15), rate);
@@ -482,18 +487,12 @@ TEST(RateWordsTest, BoundsLieAtOrAboveTheRates) {
   if (std::find(sets.begin(), sets.end(), KernelSet::kAvx512) == sets.end())
     GTEST_SKIP() << "no AVX-512 here";
   std::mt19937_64 rng(31);
-  auto digits = [&rng](std::uint64_t n, const char* alphabet, std::uint64_t size) {
-    std::string d;
-    for (; n > 0; --n)
-      d += alphabet[rng() % size];
-    return d;
-  };
   auto rate = [&]() -> std::string {
     char text[64];
     switch (rng() % 6) {
       case 0: {  // up to 23 digits, maybe leading zeros, the point anywhere
         std::string d = std::string(rng() % 3 == 0 ? rng() % 8 : 0, '0') +
-                        digits(1 + rng() % 20, "0123456789", 10);
+                        characters(rng, 1 + rng() % 20, "0123456789");
         d.insert(rng() % (d.size() + 1), ".");
         return d.substr(0, 24);
       }
@@ -506,17 +505,18 @@ TEST(RateWordsTest, BoundsLieAtOrAboveTheRates) {
         std::snprintf(text, sizeof text, "%a", static_cast<double>(rng() % 100000000) * 0x1p-17);
         return text;
       case 3: {  // exponents of up to 12 digits
-        std::string e = digits(1 + rng() % 12, "0000000123", 10);
-        return digits(1 + rng() % 6, "0123456789", 10) + "e" + (rng() % 2 == 0 ? "-" : "+") + e;
+        std::string e = characters(rng, 1 + rng() % 12, "0000000123");
+        return characters(rng, 1 + rng() % 6, "0123456789") + "e" + (rng() % 2 == 0 ? "-" : "+") +
+               e;
       }
       case 4:  // hex with a point and an exponent, some far down
-        return "0x" + digits(1 + rng() % 6, "0123456789abcdef", 16) + "." +
-               digits(rng() % 8, "0123456789ABCDEF", 16) + "p" +
+        return "0x" + characters(rng, 1 + rng() % 6, "0123456789abcdef") + "." +
+               characters(rng, rng() % 8, "0123456789ABCDEF") + "p" +
                (rng() % 8 == 0 ? "-10" + std::to_string(40 + rng() % 60)
                                : std::to_string(rng() % 12));
       default:
         return (rng() % 8 == 0 ? "-" : "") + std::to_string(rng() % 1300) + "." +
-               digits(rng() % 4, "0123456789", 10);
+               characters(rng, rng() % 4, "0123456789");
     }
   };
   int proved = 0;
