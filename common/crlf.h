@@ -12,6 +12,16 @@
 // the bytes after it down; returns how many bytes are left. Other CRs,
 // one at p[n - 1] among them, stay.
 using CrlfSqueezer = std::size_t (*)(char* p, std::size_t n);
+
+// The same a byte at a time, for [in, end) written from `out` (at or
+// before `in`): the tail that each set leaves; returns the new end.
+inline char* squeeze_crlf_bytes(const char* in, const char* end, char* out) {
+  for (; in != end; ++in) {
+    *out = *in;
+    out += !(*in == '\r' && in + 1 != end && in[1] == '\n');
+  }
+  return out;
+}
 std::size_t squeeze_crlf_portable(char* p, std::size_t n);
 std::size_t squeeze_crlf_sse2(char* p, std::size_t n);
 std::size_t squeeze_crlf_avx512(char* p, std::size_t n);

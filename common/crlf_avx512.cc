@@ -27,11 +27,7 @@
     in += 64;
     out += _mm_popcnt_u64(keep);
   }
-  for (; in != end; ++in) {
-    *out = *in;
-    out += !(*in == '\r' && in + 1 != end && in[1] == '\n');
-  }
-  return static_cast<std::size_t>(out - p);
+  return static_cast<std::size_t>(squeeze_crlf_bytes(in, end, out) - p);
 }
 
 #endif  // defined(__x86_64__)

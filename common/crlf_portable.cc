@@ -37,9 +37,5 @@ std::size_t squeeze_crlf_portable(char* p, std::size_t n) {
       out += !(*in == '\r' && in[1] == '\n');
     }
   }
-  for (; in != end; ++in) {
-    *out = *in;
-    out += !(*in == '\r' && in + 1 != end && in[1] == '\n');
-  }
-  return static_cast<std::size_t>(out - p);
+  return static_cast<std::size_t>(squeeze_crlf_bytes(in, end, out) - p);
 }

@@ -34,11 +34,7 @@ std::size_t squeeze_crlf_sse2(char* p, std::size_t n) {
     in += 16;
     out += kept;
   }
-  for (; in != end; ++in) {
-    *out = *in;
-    out += !(*in == '\r' && in + 1 != end && in[1] == '\n');
-  }
-  return static_cast<std::size_t>(out - p);
+  return static_cast<std::size_t>(squeeze_crlf_bytes(in, end, out) - p);
 }
 
 #endif  // defined(__x86_64__)

@@ -57,12 +57,6 @@ RateWord verdict_by_rate_word(std::int64_t amount, std::int64_t payment, std::in
   DoubleWord word{};
   if (!parse_double_word(p, n, &word))
     return RateWord::kUnread;
-  // "nan" and "inf" over a term other than zero: a factor not finite,
-  // which settled_by_bounds() settles "yes". (Over none the balance is the
-  // difference as a double, which may round up to 2^63: pow decides.)
-  if ((word.kind == DoubleWord::kNaN || word.kind == DoubleWord::kInfinity) &&
-      static_cast<std::uint64_t>(years) * 12U != 0)
-    return RateWord::kYes;
   PlainRate bound{};
   if (word.kind == DoubleWord::kDecimal && !word.negative &&
       rate_upper_bound(word.mantissa, word.exponent, word.more, &bound) &&

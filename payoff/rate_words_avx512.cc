@@ -290,19 +290,17 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
 
   // The exact value, where M (then below 2^53, so top is M itself) and
   // the power of ten are exact doubles: one correctly rounded product or
-  // quotient, as the fast path of a decimal reader; for hex, M 2^e where
-  // that is a normal double, or 0.
+  // quotient, as the fast path of a decimal reader; for hex, M 2^e, also
+  // correctly rounded by the one scaling (to a subnormal, 0 or infinity
+  // too, as strtod rounds).
   __mmask8 small = _mm512_cmp_pd_mask(top, _mm512_set1_pd(0x1p53), _CMP_LT_OQ);
   __m512d decimal_value = _mm512_mask_blend_pd(_mm512_cmplt_epi64_mask(power, zero),
                                                _mm512_mul_pd(top, ten), _mm512_div_pd(top, ten));
   __m512d hex_value = _mm512_scalef_pd(top, _mm512_cvtepi64_pd(binary));
-  __mmask8 normal =
-      (_mm512_cmpge_epi64_mask(binary, all(-1022)) & _mm512_cmple_epi64_mask(binary, all(970))) |
-      _mm512_cmp_pd_mask(top, _mm512_setzero_pd(), _CMP_EQ_OQ);
   __m512d magnitude = _mm512_mask_blend_pd(hex, decimal_value, hex_value);
   __m512i sign_bit = _mm512_maskz_mov_epi64(negative, all(INT64_MIN));
-  __mmask8 exact = whole & static_cast<__mmask8>(~named) & small & short_exponent &
-                   ((hex & normal) | (static_cast<__mmask8>(~hex) & in_table));
+  __mmask8 exact =
+      whole & static_cast<__mmask8>(~named) & small & short_exponent & (hex | in_table);
   return {decided, static_cast<__mmask8>(decided & (settled | named_yes)), exact,
           _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(magnitude), sign_bit))};
 }
