@@ -48,14 +48,17 @@ inline bool cpu_has_avx2() {
          FILTERS_CPU_FEATURE(BMI2, "bmi2") && FILTERS_CPU_FEATURE(POPCNT, "popcnt");
 }
 // AVX-512 with byte and word elements, 128/256-bit forms, 64-bit
-// multiplies (DQ), leading-zero counts (CD), and the byte permutes and
-// compresses of VBMI and VBMI2 (every CPU with VBMI2 has the rest).
+// multiplies (DQ), leading-zero counts (CD), the byte permutes and
+// compresses of VBMI and VBMI2, and the bit shuffles of BITALG and the
+// affine maps of GFNI (every CPU with VBMI2 so far has the rest; each is
+// asked, as a virtual machine may hide one).
 inline bool cpu_has_avx512_vbmi2() {
   return cpu_has_avx2() && FILTERS_CPU_FEATURE(AVX512F, "avx512f") &&
          FILTERS_CPU_FEATURE(AVX512BW, "avx512bw") && FILTERS_CPU_FEATURE(AVX512VL, "avx512vl") &&
          FILTERS_CPU_FEATURE(AVX512DQ, "avx512dq") && FILTERS_CPU_FEATURE(AVX512CD, "avx512cd") &&
          FILTERS_CPU_FEATURE(AVX512_VBMI, "avx512vbmi") &&
-         FILTERS_CPU_FEATURE(AVX512_VBMI2, "avx512vbmi2");
+         FILTERS_CPU_FEATURE(AVX512_VBMI2, "avx512vbmi2") &&
+         FILTERS_CPU_FEATURE(AVX512_BITALG, "avx512bitalg") && FILTERS_CPU_FEATURE(GFNI, "gfni");
 }
 
 // The instructions each check above vouches for, as the attribute of the
@@ -63,9 +66,10 @@ inline bool cpu_has_avx512_vbmi2() {
 // them).
 #define FILTERS_SSSE3 gnu::target("ssse3,popcnt")
 #define FILTERS_AVX2 gnu::target("avx2,bmi,bmi2,popcnt")
-#define FILTERS_AVX512 \
-  gnu::target(         \
-      "avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512dq,avx512cd,avx512vbmi,avx512vbmi2")
+#define FILTERS_AVX512                                                                           \
+  gnu::target(                                                                                   \
+      "avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512dq,avx512cd,avx512vbmi,avx512vbmi2," \
+      "avx512bitalg,gfni")
 #endif
 
 #endif  // COMMON_CPU_H_

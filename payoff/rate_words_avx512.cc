@@ -6,10 +6,11 @@
 //
 // Each word's 24 bytes lie in three vectors, bytes 0-7 of the eight words
 // in the eight 64-bit lanes of the first, bytes 8-15 in the second, 16-23
-// in the third, each word's first byte lowest. A class of bytes (digits,
-// points, ...) is a byte mask of the same shape, 0xFF for the bytes in
-// it; a part of a word (its mantissa, its exponent) is the byte mask of a
-// range of positions.
+// in the third, each word's first byte lowest. A set of positions (the
+// digits, the points, the mantissa, the exponent) is the bits of one
+// 64-bit lane for each word: tests on the syntax are a few operations on
+// one vector, where byte masks over three vectors took three times the
+// work.
 #include "payoff/rate_words_avx512.h"
 
 #if defined(__x86_64__)
@@ -35,59 +36,75 @@ struct Bytes24 {
 
 [[FILTERS_AVX512]] inline __m512i all(std::int64_t x) { return _mm512_set1_epi64(x); }
 
-[[FILTERS_AVX512]] inline Bytes24 operator&(const Bytes24& a, const Bytes24& b) {
-  return {{_mm512_and_si512(a.v[0], b.v[0]), _mm512_and_si512(a.v[1], b.v[1]),
-           _mm512_and_si512(a.v[2], b.v[2])}};
-}
-[[FILTERS_AVX512]] inline Bytes24 operator|(const Bytes24& a, const Bytes24& b) {
-  return {{_mm512_or_si512(a.v[0], b.v[0]), _mm512_or_si512(a.v[1], b.v[1]),
-           _mm512_or_si512(a.v[2], b.v[2])}};
-}
-// a without the bytes of b.
-[[FILTERS_AVX512]] inline Bytes24 without(const Bytes24& a, const Bytes24& b) {
-  return {{_mm512_andnot_si512(b.v[0], a.v[0]), _mm512_andnot_si512(b.v[1], a.v[1]),
-           _mm512_andnot_si512(b.v[2], a.v[2])}};
-}
-// The words with any byte of m.
-[[FILTERS_AVX512]] inline __mmask8 any(const Bytes24& m) {
-  __m512i x = _mm512_or_si512(_mm512_or_si512(m.v[0], m.v[1]), m.v[2]);
-  return _mm512_test_epi64_mask(x, x);
-}
+// A set of positions of each word as the bits of its lane, position k
+// at bit 63 - k, so that the first position of a set is its count of
+// leading zeros (64 for none).
 
-// The positions below `end` (in each lane, below 256), as a byte mask:
-// the lane's low byte spread over its 8 bytes, and compared with each
-// byte's position.
-[[FILTERS_AVX512]] inline Bytes24 below(__m512i end) {
-  __m512i spread =
-      _mm512_shuffle_epi8(end, _mm512_set_epi64(0x0808080808080808, 0, 0x0808080808080808, 0,
-                                                0x0808080808080808, 0, 0x0808080808080808, 0));
-  Bytes24 m;
-  for (int j = 0; j < 3; ++j) {
-    __m512i position = _mm512_add_epi8(_mm512_set1_epi64(0x0706050403020100),
-                                       _mm512_set1_epi8(static_cast<char>(8 * j)));
-    m.v[j] = _mm512_movm_epi8(_mm512_cmplt_epu8_mask(position, spread));
-  }
-  return m;
+// The positions below k (0 to 64, more for none).
+[[FILTERS_AVX512]] inline __m512i below(__m512i k) {
+  return _mm512_andnot_si512(_mm512_srlv_epi64(all(-1), k), all(-1));
 }
 // Positions [from, to).
-[[FILTERS_AVX512]] inline Bytes24 range(__m512i from, __m512i to) {
-  return without(below(to), below(from));
+[[FILTERS_AVX512]] inline __m512i range(__m512i from, __m512i to) {
+  return _mm512_andnot_si512(_mm512_srlv_epi64(all(-1), to), _mm512_srlv_epi64(all(-1), from));
+}
+// The words whose sets a and b meet.
+[[FILTERS_AVX512]] inline __mmask8 meet(__m512i a, __m512i b) {
+  return _mm512_test_epi64_mask(a, b);
 }
 
-// The first position of a byte of m, 24 if it has none.
-[[FILTERS_AVX512]] inline __m512i first_byte(const Bytes24& m) {
-  __m512i t[3];
-  for (int j = 0; j < 3; ++j) {
-    // Trailing zero bits: 64 less the leading zeros of the bits below
-    // the lowest one (64 for none).
-    __m512i x = m.v[j];
-    t[j] = _mm512_sub_epi64(
-        all(64), _mm512_lzcnt_epi64(_mm512_andnot_si512(x, _mm512_sub_epi64(x, all(1)))));
+// The set as a byte mask of vector j (positions 8j to 8j + 7): bit 8i + b
+// of the mask is bit 63 - 8j - b of lane i.
+[[FILTERS_AVX512]] inline __mmask64 in_vector(__m512i set, int j) {
+  const auto picks = static_cast<std::int64_t>(0x38393A3B3C3D3E3F - 0x0808080808080808 * j);
+  return _mm512_bitshuffle_epi64_mask(set, all(picks));
+}
+
+// Each byte's classes as the bits of a code, and its value as a digit
+// (base 16 for hex letters), for the 128 ASCII bytes; other bytes are
+// of no class.
+enum ByteClass { kDigit, kHexLetter, kPoint, kE, kP, kSign, kMinus };
+struct ByteTables {
+  alignas(64) std::uint8_t code[128];
+  alignas(64) std::uint8_t value[128];
+};
+constexpr ByteTables byte_tables() {
+  ByteTables t{};
+  for (int c = '0'; c <= '9'; ++c) {
+    t.code[c] = 1 << kDigit;
+    t.value[c] = static_cast<std::uint8_t>(c - '0');
   }
-  __m512i bits = t[0];
-  bits = _mm512_mask_add_epi64(bits, _mm512_cmpeq_epi64_mask(bits, all(64)), t[1], all(64));
-  bits = _mm512_mask_add_epi64(bits, _mm512_cmpeq_epi64_mask(bits, all(128)), t[2], all(128));
-  return _mm512_srli_epi64(bits, 3);
+  for (int c = 0; c < 6; ++c) {
+    t.code['a' + c] = t.code['A' + c] = 1 << kHexLetter;
+    t.value['a' + c] = t.value['A' + c] = static_cast<std::uint8_t>(10 + c);
+  }
+  t.code['e'] = t.code['E'] = (1 << kHexLetter) | (1 << kE);
+  t.code['p'] = t.code['P'] = 1 << kP;
+  t.code['.'] = 1 << kPoint;
+  t.code['+'] = 1 << kSign;
+  t.code['-'] = (1 << kSign) | (1 << kMinus);
+  return t;
+}
+constexpr ByteTables kByteTables = byte_tables();
+
+// The 128-byte table t looked up by the bytes of `bytes` in `mask`; 0
+// elsewhere.
+[[FILTERS_AVX512]] inline __m512i look_up(const std::uint8_t* t, __mmask64 mask, __m512i bytes) {
+  return _mm512_maskz_permutex2var_epi8(mask, _mm512_load_si512(t), bytes,
+                                        _mm512_load_si512(t + 64));
+}
+
+// The positions of a class: `bits[j]` holds, in byte c of each lane, the
+// positions 8j to 8j + 7 of class c (position 8j + b at bit 7 - b), which
+// move to bytes 7, 6 and 5 of the lane.
+[[FILTERS_AVX512]] inline __m512i positions(const __m512i bits[3], ByteClass c) {
+  const __m512i pick =
+      _mm512_add_epi8(_mm512_set_epi64(0x3878380000000000, 0x3070300000000000, 0x2868280000000000,
+                                       0x2060200000000000, 0x1858180000000000, 0x1050100000000000,
+                                       0x0848080000000000, 0x0040000000000000),
+                      _mm512_set1_epi8(static_cast<char>(c)));
+  __m512i two = _mm512_maskz_permutex2var_epi8(0xC0C0C0C0C0C0C0C0, bits[0], pick, bits[1]);
+  return _mm512_mask_permutexvar_epi8(two, 0x2020202020202020, pick, bits[2]);
 }
 
 // The bytes moved up one position, as one 192-bit number in each lane.
@@ -116,11 +133,6 @@ struct Bytes24 {
                _mm512_mask_blend_epi64(q2, _mm512_mask_blend_epi64(q1, x2, x1), x0))}};
 }
 
-// The bytes of v equal to c, as a byte mask.
-[[FILTERS_AVX512]] inline __m512i equal(__m512i v, char c) {
-  return _mm512_movm_epi8(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)));
-}
-
 // The value of the 8 digit values of each lane in base 10, or 16 in the
 // lanes of `hex`, the first digit the most significant: two multiply-adds
 // of neighbours and one multiply.
@@ -136,9 +148,15 @@ struct Bytes24 {
 }
 
 // The exact powers of ten that doubles hold.
-alignas(64) constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// 10^k for k of 0 to 22 in each lane, the powers held in three vectors
+// (a gather from a table was slower).
+[[FILTERS_AVX512]] inline __m512d power_of_ten(__m512i k) {
+  __m512d low = _mm512_permutex2var_pd(_mm512_set_pd(1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0), k,
+                                       _mm512_set_pd(1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8));
+  __m512d high =
+      _mm512_permutexvar_pd(k, _mm512_set_pd(1e22, 1e22, 1e21, 1e20, 1e19, 1e18, 1e17, 1e16));
+  return _mm512_mask_blend_pd(_mm512_cmpge_epu64_mask(k, all(16)), low, high);
+}
 
 constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
 
@@ -164,29 +182,26 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
                                                        __mmask8 lanes) {
   const __m512i zero = _mm512_setzero_si512();
   lanes &= _mm512_cmple_epu64_mask(_mm512_sub_epi64(size, all(1)), all(23));  // 1 to 24 bytes
-  Bytes24 bytes = {
+  Bytes24 raw = {
       {head, _mm512_mask_i64gather_epi64(zero, lanes, _mm512_add_epi64(first, all(8)), p, 1),
        _mm512_mask_i64gather_epi64(zero, lanes, _mm512_add_epi64(first, all(16)), p, 1)}};
-  bytes = bytes & below(size);
 
-  // The classes of the bytes, and their values as digits.
-  Bytes24 digit, letter, point, e, pee, sign, minus, value;
+  // Each byte's classes and value by table, and the classes' positions:
+  // a Galois-field affine map with a byte's class bits as its matrix
+  // gathers one bit of each of a lane's 8 bytes into one byte.
+  __m512i word = below(size);
+  Bytes24 bytes, value;
+  __m512i bits[3];
   for (int j = 0; j < 3; ++j) {
-    __m512i b = bytes.v[j];
-    __m512i lower = _mm512_or_si512(b, _mm512_set1_epi8(0x20));
-    __m512i d = _mm512_sub_epi8(b, _mm512_set1_epi8('0'));
-    __mmask64 hex_letter =
-        _mm512_cmple_epu8_mask(_mm512_sub_epi8(lower, _mm512_set1_epi8('a')), _mm512_set1_epi8(5));
-    digit.v[j] = _mm512_movm_epi8(_mm512_cmple_epu8_mask(d, _mm512_set1_epi8(9)));
-    letter.v[j] = _mm512_movm_epi8(hex_letter);
-    point.v[j] = equal(b, '.');
-    e.v[j] = equal(lower, 'e');
-    pee.v[j] = equal(lower, 'p');
-    minus.v[j] = equal(b, '-');
-    sign.v[j] = _mm512_or_si512(minus.v[j], equal(b, '+'));
-    value.v[j] =
-        _mm512_mask_blend_epi8(hex_letter, d, _mm512_sub_epi8(lower, _mm512_set1_epi8('a' - 10)));
+    __mmask64 in_word = in_vector(word, j);
+    bytes.v[j] = _mm512_maskz_mov_epi8(in_word, raw.v[j]);
+    __mmask64 ascii = in_word & ~_mm512_movepi8_mask(raw.v[j]);
+    value.v[j] = look_up(kByteTables.value, ascii, raw.v[j]);
+    bits[j] = _mm512_gf2p8affine_epi64_epi8(all(0x8040201008040201),
+                                            look_up(kByteTables.code, ascii, raw.v[j]), 0);
   }
+  __m512i digit = positions(bits, kDigit);
+  __m512i point = positions(bits, kPoint);
 
   // The sign, and what follows it: a name, or "0x".
   __m512i byte0 = _mm512_and_si512(bytes.v[0], all(0xFF));
@@ -209,34 +224,40 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
   // The mantissa [begin, marker), the exponent [exponent_begin, size).
   __m512i begin = _mm512_add_epi64(_mm512_maskz_mov_epi64(has_sign, all(1)),
                                    _mm512_maskz_mov_epi64(hex, all(2)));
-  Bytes24 digits, marks;
-  for (int j = 0; j < 3; ++j) {
-    digits.v[j] = _mm512_mask_or_epi64(digit.v[j], hex, digit.v[j], letter.v[j]);
-    marks.v[j] = _mm512_mask_blend_epi64(hex, e.v[j], pee.v[j]);
-  }
-  __m512i marker = _mm512_min_epu64(first_byte(marks), size);
+  __m512i digits = _mm512_mask_or_epi64(digit, hex, digit, positions(bits, kHexLetter));
+  __m512i marks = _mm512_mask_blend_epi64(hex, positions(bits, kE), positions(bits, kP));
+  __m512i marker = _mm512_min_epu64(_mm512_lzcnt_epi64(marks), size);
   __mmask8 has_marker = _mm512_cmplt_epu64_mask(marker, size);
-  Bytes24 mantissa = range(begin, marker);
-  __m512i dot = first_byte(point & mantissa);
-  __mmask8 has_point = _mm512_cmplt_epu64_mask(dot, marker);
+  __m512i mantissa = range(begin, marker);
+  __m512i points = _mm512_and_si512(point, mantissa);
+  __m512i dot = _mm512_lzcnt_epi64(points);
+  __mmask8 has_point = meet(points, points);
+  // The sign after the marker, at the top of its lane once shifted there.
   __m512i after_marker = _mm512_add_epi64(marker, all(1));
-  Bytes24 at_sign = range(after_marker, _mm512_add_epi64(marker, all(2)));
-  __mmask8 exponent_signed = has_marker & any(sign & at_sign);
-  __mmask8 exponent_negative = has_marker & any(minus & at_sign);
+  __mmask8 exponent_signed =
+      has_marker & _mm512_movepi64_mask(_mm512_sllv_epi64(positions(bits, kSign), after_marker));
+  __mmask8 exponent_negative =
+      has_marker & _mm512_movepi64_mask(_mm512_sllv_epi64(positions(bits, kMinus), after_marker));
   __m512i exponent_begin = _mm512_mask_add_epi64(size, has_marker, after_marker,
                                                  _mm512_maskz_mov_epi64(exponent_signed, all(1)));
-  Bytes24 exponent = range(exponent_begin, size);
+  __m512i exponent = range(exponent_begin, size);
   __mmask8 number = static_cast<__mmask8>(
-      ~any(without(mantissa, digits | point)) &
-      ~any(without(point & mantissa, below(_mm512_add_epi64(dot, all(1))))) &  // one point
-      any(digits & mantissa) & ~any(without(exponent, digit)));
+      ~meet(mantissa, _mm512_andnot_si512(_mm512_or_si512(digits, point), all(-1))) &
+      ~meet(points, _mm512_sub_epi64(points, all(1))) &  // one point
+      meet(digits, mantissa) & ~meet(exponent, _mm512_andnot_si512(digit, all(-1))));
   __mmask8 whole = lanes & (named | number);
 
-  // The mantissa's digits, the point closed up (the bytes below it move
-  // up one) and the last digit moved to position 23.
-  Bytes24 m = without(value & mantissa, point);
-  Bytes24 under = below(_mm512_maskz_mov_epi64(has_point, dot));  // none without a point
-  m = without(m, under) | up_one(m & under);
+  // The mantissa's digits, the point closed up (the bytes at and below
+  // it take the values of the bytes below them) and the last digit moved
+  // to position 23.
+  __m512i kept = _mm512_andnot_si512(point, mantissa);
+  __m512i moved = _mm512_maskz_mov_epi64(has_point, below(_mm512_add_epi64(dot, all(1))));
+  Bytes24 m;
+  for (int j = 0; j < 3; ++j)
+    m.v[j] = _mm512_maskz_mov_epi8(in_vector(kept, j), value.v[j]);
+  Bytes24 lower = up_one(m);
+  for (int j = 0; j < 3; ++j)
+    m.v[j] = _mm512_mask_mov_epi8(m.v[j], in_vector(moved, j), lower.v[j]);
   m = up(m, _mm512_sub_epi64(all(24), marker));
   __m512i high = lane_values(m.v[0], hex);
   __m512i low = _mm512_add_epi64(
@@ -249,7 +270,10 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
                           kUp),
       _mm512_cvt_roundepu64_pd(low, kUp), kUp);
   // The written exponent's digits, the last moved to position 23.
-  Bytes24 x = up(value & exponent, _mm512_sub_epi64(all(24), size));
+  Bytes24 x;
+  for (int j = 0; j < 3; ++j)
+    x.v[j] = _mm512_maskz_mov_epi8(in_vector(exponent, j), value.v[j]);
+  x = up(x, _mm512_sub_epi64(all(24), size));
   __m512i written = lane_values(x.v[2], 0);
   written = _mm512_mask_sub_epi64(written, exponent_negative, zero, written);
   __mmask8 short_exponent = _mm512_cmple_epu64_mask(_mm512_sub_epi64(size, exponent_begin), all(8));
@@ -258,7 +282,7 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
   __m512i power = _mm512_sub_epi64(written, decimals);
   __m512i places = _mm512_abs_epi64(power);
   __mmask8 in_table = _mm512_cmple_epu64_mask(places, all(22));
-  __m512d ten = _mm512_mask_i64gather_pd(_mm512_set1_pd(1.0), in_table, places, kPowersOfTen, 8);
+  __m512d ten = power_of_ten(_mm512_min_epu64(places, all(22)));
   __m512d decimal_bound =
       _mm512_mask_blend_pd(_mm512_cmplt_epi64_mask(power, zero), _mm512_mul_round_pd(top, ten, kUp),
                            _mm512_div_round_pd(top, ten, kUp));
