@@ -14,6 +14,7 @@
 #include "payoff/rate_words_avx512.h"
 
 #if defined(__x86_64__)
+#include <bit>
 #include <cstdint>
 
 #include "payoff/payoff.h"
@@ -147,14 +148,55 @@ constexpr ByteTables kByteTables = byte_tables();
       _mm512_srli_epi64(quads, 32));
 }
 
-// The exact powers of ten that doubles hold.
-// 10^k for k of 0 to 22 in each lane, the powers held in three vectors
-// (a gather from a table was slower).
-[[FILTERS_AVX512]] inline __m512d power_of_ten(__m512i k) {
-  __m512d low = _mm512_permutex2var_pd(_mm512_set_pd(1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0), k,
-                                       _mm512_set_pd(1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8));
-  __m512d high =
-      _mm512_permutexvar_pd(k, _mm512_set_pd(1e22, 1e22, 1e21, 1e20, 1e19, 1e18, 1e17, 1e16));
+// 10^-k rounded up to a double: 1 / 10^k correctly rounded, raised a
+// step where that lies below 10^-k. A double m 2^e (m of 53 bits) lies
+// below 10^-k = 1 / (5^k 2^k) when m 5^k < 2^(-e - k); for k of 0 to 22,
+// -e - k is 52 to 104.
+constexpr double tenth_power_up(int k) {
+  __extension__ typedef unsigned __int128 U128;
+  double ten = 1;
+  U128 five = 1;
+  for (int i = 0; i < k; ++i) {
+    ten *= 10;
+    five *= 5;
+  }
+  auto bits = std::bit_cast<std::uint64_t>(1 / ten);
+  std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  int e = static_cast<int>(bits >> 52) - 1075;
+  if (m * five < U128{1} << (-e - k))
+    ++bits;
+  return std::bit_cast<double>(bits);
+}
+
+// 10^k, the powers that doubles hold exactly, and 10^-k rounded up, for
+// k of 0 to 22 (the last entry of each a copy).
+struct PowerTables {
+  alignas(64) double ten[24];
+  alignas(64) double tenth_up[24];
+};
+constexpr PowerTables power_tables() {
+  PowerTables t{};
+  double ten = 1;
+  for (int k = 0; k < 24; ++k) {
+    t.ten[k] = ten;
+    t.tenth_up[k] = tenth_power_up(k < 22 ? k : 22);
+    if (k < 22)
+      ten *= 10;
+  }
+  return t;
+}
+constexpr PowerTables kPowerTables = power_tables();
+// Both ways: raised where 1 / 10^k rounds down (10^-6, 10^-19), kept
+// where it rounds up (10^-18, 10^-22).
+static_assert(kPowerTables.tenth_up[6] == 0x1.0c6f7a0b5ed8ep-20 &&
+              kPowerTables.tenth_up[19] == 0x1.d83c94fb6d2adp-64 &&
+              kPowerTables.tenth_up[18] == 0x1.2725dd1d243acp-60 &&
+              kPowerTables.tenth_up[22] == 0x1.e392010175ee6p-74);
+
+// t[k] in each lane, for k of 0 to 23, by permutes (a gather was slower).
+[[FILTERS_AVX512]] inline __m512d look_up(const double* t, __m512i k) {
+  __m512d low = _mm512_permutex2var_pd(_mm512_load_pd(t), k, _mm512_load_pd(t + 8));
+  __m512d high = _mm512_permutexvar_pd(k, _mm512_load_pd(t + 16));
   return _mm512_mask_blend_pd(_mm512_cmpge_epu64_mask(k, all(16)), low, high);
 }
 
@@ -171,7 +213,8 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
 // the digits moved to the top, make at most 24 digits in three lanes of
 // 8; their value M, as a double rounded up, times 10^e (2^e for hex)
 // rounded up, with e the written exponent less the digits after the
-// point (four times them for hex). Each step rounds up, so the bound is
+// point (four times them for hex); for e below 0, 10^e is itself taken
+// rounded up (a multiply in place of a divide). Each step rounds up, so the bound is
 // at least the exact value, and so at least the rate, which is that
 // value correctly rounded to a double. Decimal exponents past 22, and
 // written exponents of over 8 digits, give no bound.
@@ -282,10 +325,11 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
   __m512i power = _mm512_sub_epi64(written, decimals);
   __m512i places = _mm512_abs_epi64(power);
   __mmask8 in_table = _mm512_cmple_epu64_mask(places, all(22));
-  __m512d ten = power_of_ten(_mm512_min_epu64(places, all(22)));
-  __m512d decimal_bound =
-      _mm512_mask_blend_pd(_mm512_cmplt_epi64_mask(power, zero), _mm512_mul_round_pd(top, ten, kUp),
-                           _mm512_div_round_pd(top, ten, kUp));
+  __m512i row = _mm512_min_epu64(places, all(22));
+  __mmask8 shrink = _mm512_cmplt_epi64_mask(power, zero);
+  __m512d ten = look_up(kPowerTables.ten, row);
+  __m512d decimal_bound = _mm512_mul_round_pd(
+      top, _mm512_mask_blend_pd(shrink, ten, look_up(kPowerTables.tenth_up, row)), kUp);
   __m512i binary = _mm512_sub_epi64(written, _mm512_slli_epi64(decimals, 2));
   binary = _mm512_min_epi64(_mm512_max_epi64(binary, all(-4000)), all(4000));
   __m512d hex_bound = _mm512_scalef_round_pd(top, _mm512_cvtepi64_pd(binary), kUp);
@@ -318,8 +362,8 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
   // correctly rounded by the one scaling (to a subnormal, 0 or infinity
   // too, as strtod rounds).
   __mmask8 small = _mm512_cmp_pd_mask(top, _mm512_set1_pd(0x1p53), _CMP_LT_OQ);
-  __m512d decimal_value = _mm512_mask_blend_pd(_mm512_cmplt_epi64_mask(power, zero),
-                                               _mm512_mul_pd(top, ten), _mm512_div_pd(top, ten));
+  __m512d decimal_value =
+      _mm512_mask_blend_pd(shrink, _mm512_mul_pd(top, ten), _mm512_div_pd(top, ten));
   __m512d hex_value = _mm512_scalef_pd(top, _mm512_cvtepi64_pd(binary));
   __m512d magnitude = _mm512_mask_blend_pd(hex, decimal_value, hex_value);
   __m512i sign_bit = _mm512_maskz_mov_epi64(negative, all(INT64_MIN));
