@@ -108,7 +108,12 @@ std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& ker
     if (avail >= 128) {
       if (!words)
         words = std::make_unique<Tokens>();
-      kernels.tokens.index(*words, p, std::min(Tokens::kStretch, (avail - 64) & ~std::size_t{63}));
+      std::size_t stretch = std::min(Tokens::kStretch, (avail - 64) & ~std::size_t{63});
+      kernels.tokens.index(*words, p, stretch);
+      // Whether input past the stretch waits in the buffer: the last few
+      // records of the stretch then go to the next one, to be answered
+      // eight at once there rather than one by one here.
+      bool more = stretch < avail - 64;
       std::uint32_t at = 0;    // where `in` stands, from p
       std::uint32_t done = 0;  // where the records read so far end
       auto move = [&](std::uint32_t to) {
@@ -124,6 +129,8 @@ std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& ker
         // to 128 records), so that input where few can be pays for few
         // tries. Pairs are tried while the records seen last were of
         // their form.
+        if (more && i > 0 && i >= eight_from && i + 32 > words->count())
+          break;
         if (i >= eight_from && i + 32 <= words->count()) {
           std::size_t n =
               kernels.answer_eight(p, end, words->starts() + i, words->ends() + i, out.reserve(32));
