@@ -225,9 +225,25 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
                                                        __mmask8 lanes) {
   const __m512i zero = _mm512_setzero_si512();
   lanes &= _mm512_cmple_epu64_mask(_mm512_sub_epi64(size, all(1)), all(23));  // 1 to 24 bytes
+  // Bytes 8 to 23 of each word by one 16-byte load, then parted into
+  // the two vectors (two gathers took longer).
+  alignas(64) std::int64_t at[8];
+  _mm512_store_si512(at, first);
+  auto tail = [p, &at](int k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at[k] + 8));
+  };
+  __m512i words03 = _mm512_inserti64x2(
+      _mm512_inserti64x2(_mm512_inserti64x2(_mm512_castsi128_si512(tail(0)), tail(1), 1), tail(2),
+                         2),
+      tail(3), 3);
+  __m512i words47 = _mm512_inserti64x2(
+      _mm512_inserti64x2(_mm512_inserti64x2(_mm512_castsi128_si512(tail(4)), tail(5), 1), tail(6),
+                         2),
+      tail(7), 3);
   Bytes24 raw = {
-      {head, _mm512_mask_i64gather_epi64(zero, lanes, _mm512_add_epi64(first, all(8)), p, 1),
-       _mm512_mask_i64gather_epi64(zero, lanes, _mm512_add_epi64(first, all(16)), p, 1)}};
+      {head,
+       _mm512_permutex2var_epi64(words03, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), words47),
+       _mm512_permutex2var_epi64(words03, _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1), words47)}};
 
   // Each byte's classes and value by table, and the classes' positions:
   // a Galois-field affine map with a byte's class bits as its matrix
