@@ -80,30 +80,40 @@ namespace {
   return _mm512_sllv_epi64(_mm512_sub_epi8(words, _mm512_set1_epi8('0')), shift);
 }
 
-// The 8 bytes at p + offset[k] in lane k.
-[[FILTERS_AVX512]] inline __m512i gather(const char* p, __m512i offset) {
-  return _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), 0xFF, offset, p, 1);
+// The first 8 bytes of word f of each of eight records, record k's words
+// at p + starts[4k] to p + starts[4k + 3]: sixteen 8-byte loads into
+// four 16-byte halves (a gather took longer).
+[[FILTERS_AVX512]] inline __m512i heads_of(const char* p, const std::uint32_t* starts, int f) {
+  auto pair = [p, starts, f](int k) {
+    __m128d low =
+        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + starts[4 * k + f])));
+    return _mm_castpd_si128(
+        _mm_loadh_pd(low, reinterpret_cast<const double*>(p + starts[4 * k + 4 + f])));
+  };
+  return _mm512_inserti64x2(
+      _mm512_inserti64x2(_mm512_inserti64x2(_mm512_castsi128_si512(pair(0)), pair(2), 1), pair(4),
+                         2),
+      pair(6), 3);
 }
 
 // The integers of "%lld" that fit in 24 bytes, a sign and up to 19 digits
-// that make a signed 64-bit value, in the words of `size` bytes at p +
-// first[k], whose first 8 bytes are `head`; the lanes of other words are
-// set in *refused. Each word's 24
+// that make a signed 64-bit value, in word f of each record (see
+// heads_of()), of `size` bytes, whose first 8 bytes are `head`; the lanes
+// of other words are set in *refused. Each word's 24
 // bytes from its start (b0, b1, b2, first byte lowest) are made digit
 // values, its sign byte zeroed, and the 192 bits shifted up by 24 - size
 // bytes, so that the last digit is the top byte and zeros lead; the three
 // lanes of 8 digits then make the magnitude, below 10^19 < 2^64.
-[[FILTERS_AVX512]] inline __m512i signed_integers(const char* p, __m512i first, __m512i size,
-                                                  __m512i head, __mmask8* refused) {
+[[FILTERS_AVX512]] inline __m512i signed_integers(const char* p, const std::uint32_t* starts, int f,
+                                                  __m512i size, __m512i head, __mmask8* refused) {
   const __m512i zero = _mm512_setzero_si512();
   const __m512i digit_zero = _mm512_set1_epi8('0');
   __m512i b0 = _mm512_sub_epi8(head, digit_zero);
-  __m512i b1 =
-      _mm512_sub_epi8(gather(p, _mm512_add_epi64(first, _mm512_set1_epi64(8))), digit_zero);
+  __m512i b1 = _mm512_sub_epi8(heads_of(p + 8, starts, f), digit_zero);
   // The third 8 bytes only where some word is longer than 16 bytes.
   __m512i b2 = _mm512_setzero_si512();
   if (_mm512_cmpgt_epu64_mask(size, _mm512_set1_epi64(16)) != 0)
-    b2 = _mm512_sub_epi8(gather(p, _mm512_add_epi64(first, _mm512_set1_epi64(16))), digit_zero);
+    b2 = _mm512_sub_epi8(heads_of(p + 16, starts, f), digit_zero);
   __m512i lead = _mm512_and_si512(b0, _mm512_set1_epi64(0xFF));
   __mmask8 minus =
       _mm512_cmpeq_epi64_mask(lead, _mm512_set1_epi64(static_cast<char>('-' - '0') & 0xFF));
@@ -142,20 +152,20 @@ namespace {
   return _mm512_mask_sub_epi64(magnitude, minus, zero, magnitude);
 }
 
-// The integers of 1 to 16 digits, no sign, in the words of `size` bytes
-// at p + first[k], whose first 8 bytes are `head` and `digits` those of
+// The integers of 1 to 16 digits, no sign, in word f of each record, of
+// `size` bytes, whose first 8 bytes are `head` and `digits` those of
 // them made digit values by to_top(); the lanes of other words are set in
 // *refused. A word of 9 to 16 digits is its first 8 digits, a lane's
 // value as they stand, times 10^(size - 8), plus the rest, read from 8
 // bytes further on: half the work of signed_integers() for the 9-digit
 // amounts of larger loans.
-[[FILTERS_AVX512]] inline __m512i unsigned_integers(const char* p, __m512i first, __m512i size,
-                                                    __m512i head, __m512i digits,
-                                                    __mmask8* refused) {
+[[FILTERS_AVX512]] inline __m512i unsigned_integers(const char* p, const std::uint32_t* starts,
+                                                    int f, __m512i size, __m512i head,
+                                                    __m512i digits, __mmask8* refused) {
   const __m512i eight = _mm512_set1_epi64(8);
   __mmask8 longer = _mm512_cmpgt_epu64_mask(size, eight);
   __m512i high = _mm512_maskz_mov_epi64(longer, _mm512_sub_epi8(head, _mm512_set1_epi8('0')));
-  __m512i rest = to_top(gather(p, _mm512_add_epi64(first, eight)), _mm512_sub_epi64(size, eight));
+  __m512i rest = to_top(heads_of(p + 8, starts, f), _mm512_sub_epi64(size, eight));
   // 10^(size - 8) for 9 to 16 bytes, by the low 3 bits of size - 8.
   const __m512i powers =
       _mm512_set_epi64(10000000, 1000000, 100000, 10000, 1000, 100, 10, 100000000);
@@ -357,7 +367,7 @@ namespace {
     __m512i pick = _mm512_add_epi32(every_fourth, _mm512_set1_epi32(f));
     firsts[f] = _mm512_maskz_permutex2var_epi32(0x5555, first_lo, pick, first_hi);
     sizes[f] = _mm512_maskz_permutex2var_epi32(0x5555, size_lo, pick, size_hi);
-    heads[f] = gather(p, firsts[f]);
+    heads[f] = heads_of(p, starts, f);
     digits[f] = to_top(heads[f], sizes[f]);
   }
 
@@ -374,9 +384,9 @@ namespace {
     }
     __mmask8 odd = _mm512_cmpgt_epu64_mask(sizes[f], _mm512_set1_epi64(16));
     if (odd == 0)
-      integers[f] = unsigned_integers(p, firsts[f], sizes[f], heads[f], digits[f], &odd);
+      integers[f] = unsigned_integers(p, starts, f, sizes[f], heads[f], digits[f], &odd);
     if (odd != 0)
-      integers[f] = signed_integers(p, firsts[f], sizes[f], heads[f], &refused);
+      integers[f] = signed_integers(p, starts, f, sizes[f], heads[f], &refused);
   }
   if (refused != 0)
     return 0;
