@@ -28,10 +28,17 @@ namespace {
   return _mm256_sllv_epi64(_mm256_sub_epi8(words, _mm256_set1_epi8('0')), shift);
 }
 
-// The 8 bytes at p + offset[k] in lane k.
-[[FILTERS_AVX2]] inline __m256i gather(const char* p, __m128i offset) {
-  return _mm256_mask_i32gather_epi64(_mm256_setzero_si256(), reinterpret_cast<const long long*>(p),
-                                     offset, _mm256_set1_epi64x(-1), 1);
+// The first 8 bytes of word f of each of four records, record k's words
+// at p + starts[4k] to p + starts[4k + 3]: four 8-byte loads into two
+// 16-byte halves (a gather took longer).
+[[FILTERS_AVX2]] inline __m256i heads_of(const char* p, const std::uint32_t* starts, int f) {
+  auto pair = [p, starts, f](int k) {
+    __m128d low =
+        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + starts[4 * k + f])));
+    return _mm_castpd_si128(
+        _mm_loadh_pd(low, reinterpret_cast<const double*>(p + starts[4 * k + 4 + f])));
+  };
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(pair(0)), pair(2), 1);
 }
 
 // Lanes whose bytes are not all digit values (0 to 9).
@@ -62,19 +69,19 @@ namespace {
 }
 
 // The integers of "%lld" that fit in 24 bytes, as the AVX-512 reader's
-// signed_integers() reads them (see there), for the words of `size`
-// bytes at p + first[k], whose first 8 bytes are `head`; the lanes of
-// other words are set in *refused.
-[[FILTERS_AVX2]] inline __m256i signed_integers(const char* p, __m128i first, __m128i size32,
-                                                __m256i head, __m256i* refused) {
+// signed_integers() reads them (see there), for word f of each record
+// (see heads_of()), of `size` bytes, whose first 8 bytes are `head`; the
+// lanes of other words are set in *refused.
+[[FILTERS_AVX2]] inline __m256i signed_integers(const char* p, const std::uint32_t* starts, int f,
+                                                __m128i size32, __m256i head, __m256i* refused) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i digit_zero = _mm256_set1_epi8('0');
   __m256i b0 = _mm256_sub_epi8(head, digit_zero);
-  __m256i b1 = _mm256_sub_epi8(gather(p, _mm_add_epi32(first, _mm_set1_epi32(8))), digit_zero);
+  __m256i b1 = _mm256_sub_epi8(heads_of(p + 8, starts, f), digit_zero);
   // The third 8 bytes only where some word is longer than 16 bytes.
   __m256i b2 = zero;
   if (_mm_movemask_epi8(_mm_cmpgt_epi32(size32, _mm_set1_epi32(16))) != 0)
-    b2 = _mm256_sub_epi8(gather(p, _mm_add_epi32(first, _mm_set1_epi32(16))), digit_zero);
+    b2 = _mm256_sub_epi8(heads_of(p + 16, starts, f), digit_zero);
   __m256i size = _mm256_cvtepu32_epi64(size32);
   __m256i lead = _mm256_and_si256(b0, _mm256_set1_epi64x(0xFF));
   __m256i minus = _mm256_cmpeq_epi64(lead, _mm256_set1_epi64x(static_cast<char>('-' - '0') & 0xFF));
@@ -119,16 +126,17 @@ namespace {
 }
 
 // The integers of 1 to 16 digits, no sign, as the AVX-512 reader's
-// unsigned_integers() reads them (see there), for the words of `size`
-// bytes (1 to 16) at p + first[k], whose first 8 bytes are `head` and
+// unsigned_integers() reads them (see there), for word f of each record,
+// of `size` bytes (1 to 16), whose first 8 bytes are `head` and
 // `digits` those made digit values by to_top(); false, having read
 // nothing, if any word is of another form.
-[[FILTERS_AVX2]] inline bool unsigned_integers(const char* p, __m128i first, __m128i size,
-                                               __m256i head, __m256i digits, __m256i* value) {
+[[FILTERS_AVX2]] inline bool unsigned_integers(const char* p, const std::uint32_t* starts, int f,
+                                               __m128i size, __m256i head, __m256i digits,
+                                               __m256i* value) {
   const __m128i eight = _mm_set1_epi32(8);
   __m256i longer = _mm256_cvtepi32_epi64(_mm_cmpgt_epi32(size, eight));
   __m256i high = _mm256_and_si256(longer, _mm256_sub_epi8(head, _mm256_set1_epi8('0')));
-  __m256i rest = to_top(gather(p, _mm_add_epi32(first, eight)), _mm_sub_epi32(size, eight));
+  __m256i rest = to_top(heads_of(p + 8, starts, f), _mm_sub_epi32(size, eight));
   __m256i bad =
       _mm256_or_si256(_mm256_or_si256(non_digits(digits), non_digits(high)), non_digits(rest));
   if (!_mm256_testz_si256(bad, bad))
@@ -175,7 +183,7 @@ namespace {
     // else again by the longer way.
     for (int f = 0; f < 3; ++f) {
       __m128i size = _mm_sub_epi32(last[f], first[f]);
-      __m256i head = gather(p, first[f]);
+      __m256i head = heads_of(p, starts + 16 * half, f);
       __m256i digits = to_top(head, size);
       __m256i odd = _mm256_or_si256(
           non_digits(digits), _mm256_cvtepi32_epi64(_mm_cmpgt_epi32(size, _mm_set1_epi32(8))));
@@ -183,14 +191,14 @@ namespace {
       if (_mm256_testz_si256(odd, odd))
         value = lane_values(digits);
       else if (_mm_movemask_epi8(_mm_cmpgt_epi32(size, _mm_set1_epi32(16))) != 0 ||
-               !unsigned_integers(p, first[f], size, head, digits, &value))
-        value = signed_integers(p, first[f], size, head, &refused);
+               !unsigned_integers(p, starts + 16 * half, f, size, head, digits, &value))
+        value = signed_integers(p, starts + 16 * half, f, size, head, &refused);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(integers[f] + 4 * half), value);
     }
     // The rate: 0x01 at its point; the bytes at and below a point at
     // byte k (2^(8k + 8) - 1, all 8 for k = 7) moved up one.
     __m128i size = _mm_sub_epi32(last[3], first[3]);
-    __m256i t = to_top(gather(p, first[3]), size);
+    __m256i t = to_top(heads_of(p, starts + 16 * half, 3), size);
     __m256i point =
         _mm256_and_si256(_mm256_cmpeq_epi8(t, _mm256_set1_epi8('.' - '0')), _mm256_set1_epi8(1));
     __m256i has_point = _mm256_xor_si256(_mm256_cmpeq_epi64(point, zero), _mm256_set1_epi64x(-1));
