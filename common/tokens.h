@@ -67,8 +67,8 @@ class Tokens {
   void index_by_masks(const char* p, std::size_t n);
 
   // A block of 64 bytes holds at most 32 starts and 32 ends; the AVX-512
-  // way writes 32 entries for every block, whatever it found, the others
-  // at least 16.
+  // way writes 32 entries for every block, whatever it found, the AVX2
+  // way up to 8 past the last it found.
   std::uint32_t start_[kStretch / 2 + 32];
   std::uint32_t end_[kStretch / 2 + 32];
   std::uint64_t newline_[kStretch / 64 + 1];
@@ -91,22 +91,6 @@ inline int count_bits(std::uint64_t x) {
                                                std::uint64_t bits, std::uint32_t base) {
   for (; bits != 0; bits &= bits - 1)
     out[(*count)++] = base + static_cast<std::uint32_t>(std::countr_zero(bits));
-}
-
-// The same, sixteen entries at a time whatever the count (the arrays have
-// room past their ends), so that the usual block, with fewer words than
-// that, takes no branch that depends on how many it has. For callers
-// compiled with POPCNT.
-[[gnu::always_inline]] inline void append_sixteen(std::uint32_t* out, std::size_t* count,
-                                                  std::uint64_t bits, std::uint32_t base) {
-  std::uint32_t* at = out + *count;
-  *count += static_cast<std::size_t>(std::popcount(bits));
-  for (int k = 0; k < 16; ++k) {
-    at[k] = base + static_cast<std::uint32_t>(std::countr_zero(bits));
-    bits &= bits - 1;
-  }
-  for (at += 16; bits != 0; bits &= bits - 1)
-    *at++ = base + static_cast<std::uint32_t>(std::countr_zero(bits));
 }
 
 // Inlined into each set's index, so that it is compiled for that set.
