@@ -46,6 +46,17 @@ class SetTest : public testing::TestWithParam<KernelSet> {
 
 INSTANTIATE_TEST_SUITE_P(DifferentialTest, SetTest, EVERY_KERNEL_SET);
 
+// The generators draw in statements of their own: the order in which the
+// operands of one expression are evaluated is unspecified, and compilers
+// for other architectures order them otherwise, which would test another
+// input there than here.
+
+// 64 random bits, the first draw the high half.
+std::uint64_t draw64(std::mt19937& rng) {
+  std::uint64_t high = rng();
+  return high << 32 | rng();
+}
+
 std::string pick(std::mt19937& rng, std::initializer_list<const char*> choices) {
   return *(choices.begin() + rng() % choices.size());
 }
@@ -95,7 +106,8 @@ TEST_P(SetTest, Encipher) {
     int key = 1 + static_cast<int>(rng() % 45);
     if (rng() % 50 == 0)
       key = 1 + static_cast<int>(rng() % 100000);
-    input += pick(rng, {"", "", "\n", " \n\t"}) + pick(rng, {"", "", "+", "00"});
+    input += pick(rng, {"", "", "\n", " \n\t"});
+    input += pick(rng, {"", "", "+", "00"});
     input += std::to_string(key);
     input += pick(rng, {"\n", "\n", "\n", " ", "x", "\t"});
     std::size_t length = rng() % 8 == 0 ? rng() % 1990 : rng() % 200;
@@ -119,8 +131,7 @@ TEST_P(SetTest, Payoff) {
         return pick(rng, {"9223372036854775807", "-9223372036854775808", "9223372036854775296",
                           "1537228672809129302", "+0", "-0"});
       case 2:
-        return std::to_string(
-            static_cast<std::int64_t>((static_cast<std::uint64_t>(rng()) << 32) | rng()));
+        return std::to_string(static_cast<std::int64_t>(draw64(rng)));
       default:
         return std::to_string(rng() % 10000000);
     }
@@ -132,15 +143,23 @@ TEST_P(SetTest, Payoff) {
                           ".5", "5.", "2.5E+1", "23"});
       case 1:
         return std::to_string(static_cast<int>(rng() % 4000) - 2000);
-      default:
-        return std::to_string(rng() % 26) + "." + std::to_string(rng() % 100);
+      default: {
+        std::string whole = std::to_string(rng() % 26);
+        return whole + "." + std::to_string(rng() % 100);
+      }
     }
   };
   std::string input;
   for (int record = 0; record < 20000; ++record) {
     std::string years = rng() % 2 ? std::to_string(rng() % 41) : integer();
-    input += integer() + spaces(rng) + integer() + spaces(rng) + years + spaces(rng) + rate() +
-             spaces(rng);
+    input += integer();
+    input += spaces(rng);
+    input += integer();
+    input += spaces(rng);
+    input += years;
+    input += spaces(rng);
+    input += rate();
+    input += spaces(rng);
   }
   input += "0 0 0 0\n1 2 3 4\n";
   expect_same(baseline_payoff, payoff_loop(), input);
@@ -149,7 +168,7 @@ TEST_P(SetTest, Payoff) {
 TEST(DifferentialTest, Hailstone) {
   std::mt19937 rng(3);
   auto below = [&rng](int bits) {
-    auto r = (static_cast<std::uint64_t>(rng()) << 32) | rng();
+    std::uint64_t r = draw64(rng);
     return static_cast<std::int64_t>(1 + r % (std::uint64_t{1} << bits));
   };
   std::string input;
@@ -162,8 +181,11 @@ TEST(DifferentialTest, Hailstone) {
     do
       y = below(1 + static_cast<int>(rng() % 50));
     while (path_length(y) < 0);
-    input += pick(rng, {"", "+", "0"}) + std::to_string(x) + spaces(rng) + std::to_string(y) +
-             spaces(rng);
+    input += pick(rng, {"", "+", "0"});
+    input += std::to_string(x);
+    input += spaces(rng);
+    input += std::to_string(y);
+    input += spaces(rng);
   }
   // Every length of number in the answer line: each power of ten and the
   // number below it, as either number and as the meeting value.
