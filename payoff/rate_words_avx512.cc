@@ -76,14 +76,21 @@ constexpr ByteTables byte_tables() {
     t.value[c] = static_cast<std::uint8_t>(c - '0');
   }
   for (int c = 0; c < 6; ++c) {
-    t.code['a' + c] = t.code['A' + c] = 1 << kHexLetter;
-    t.value['a' + c] = t.value['A' + c] = static_cast<std::uint8_t>(10 + c);
+    for (int letter : {'a' + c, 'A' + c}) {
+      t.code[letter] = 1 << kHexLetter;
+      t.value[letter] = static_cast<std::uint8_t>(10 + c);
+    }
   }
-  t.code['e'] = t.code['E'] = (1 << kHexLetter) | (1 << kE);
-  t.code['p'] = t.code['P'] = 1 << kP;
-  t.code['.'] = 1 << kPoint;
-  t.code['+'] = 1 << kSign;
-  t.code['-'] = (1 << kSign) | (1 << kMinus);
+  auto classes = [&t](char c, int bits) {
+    t.code[static_cast<unsigned char>(c)] = static_cast<std::uint8_t>(bits);
+  };
+  classes('e', (1 << kHexLetter) | (1 << kE));
+  classes('E', (1 << kHexLetter) | (1 << kE));
+  classes('p', 1 << kP);
+  classes('P', 1 << kP);
+  classes('.', 1 << kPoint);
+  classes('+', 1 << kSign);
+  classes('-', (1 << kSign) | (1 << kMinus));
   return t;
 }
 constexpr ByteTables kByteTables = byte_tables();
