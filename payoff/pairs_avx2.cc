@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/cpu.h"
+#include "common/digits.h"
 #include "payoff/pairs.h"
 
 namespace {
@@ -28,17 +29,20 @@ namespace {
   return _mm256_sllv_epi64(_mm256_sub_epi8(words, _mm256_set1_epi8('0')), shift);
 }
 
+// The first 8 bytes of word f of records k and k + 1, record k's words at
+// p + starts[4k] to p + starts[4k + 3].
+[[FILTERS_AVX2]] inline __m128i heads_of_two(const char* p, const std::uint32_t* starts, int f,
+                                             int k) {
+  __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + starts[4 * k + f]));
+  return _mm_insert_epi64(low, static_cast<long long>(digits::load8(p + starts[4 * k + 4 + f])), 1);
+}
+
 // The first 8 bytes of word f of each of four records, record k's words
 // at p + starts[4k] to p + starts[4k + 3]: four 8-byte loads into two
 // 16-byte halves (a gather took longer).
 [[FILTERS_AVX2]] inline __m256i heads_of(const char* p, const std::uint32_t* starts, int f) {
-  auto pair = [p, starts, f](int k) {
-    __m128d low =
-        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + starts[4 * k + f])));
-    return _mm_castpd_si128(
-        _mm_loadh_pd(low, reinterpret_cast<const double*>(p + starts[4 * k + 4 + f])));
-  };
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(pair(0)), pair(2), 1);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(heads_of_two(p, starts, f, 0)),
+                                 heads_of_two(p, starts, f, 2), 1);
 }
 
 // Lanes whose bytes are not all digit values (0 to 9).

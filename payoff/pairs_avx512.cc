@@ -80,20 +80,23 @@ namespace {
   return _mm512_sllv_epi64(_mm512_sub_epi8(words, _mm512_set1_epi8('0')), shift);
 }
 
+// The first 8 bytes of word f of records k and k + 1, record k's words at
+// p + starts[4k] to p + starts[4k + 3].
+[[FILTERS_AVX512]] inline __m128i heads_of_two(const char* p, const std::uint32_t* starts, int f,
+                                               int k) {
+  __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + starts[4 * k + f]));
+  return _mm_insert_epi64(low, static_cast<long long>(digits::load8(p + starts[4 * k + 4 + f])), 1);
+}
+
 // The first 8 bytes of word f of each of eight records, record k's words
-// at p + starts[4k] to p + starts[4k + 3]: sixteen 8-byte loads into
-// four 16-byte halves (a gather took longer).
+// at p + starts[4k] to p + starts[4k + 3]: eight 8-byte loads, two to
+// each 16-byte quarter (a gather took longer).
 [[FILTERS_AVX512]] inline __m512i heads_of(const char* p, const std::uint32_t* starts, int f) {
-  auto pair = [p, starts, f](int k) {
-    __m128d low =
-        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + starts[4 * k + f])));
-    return _mm_castpd_si128(
-        _mm_loadh_pd(low, reinterpret_cast<const double*>(p + starts[4 * k + 4 + f])));
-  };
   return _mm512_inserti64x2(
-      _mm512_inserti64x2(_mm512_inserti64x2(_mm512_castsi128_si512(pair(0)), pair(2), 1), pair(4),
-                         2),
-      pair(6), 3);
+      _mm512_inserti64x2(_mm512_inserti64x2(_mm512_castsi128_si512(heads_of_two(p, starts, f, 0)),
+                                            heads_of_two(p, starts, f, 2), 1),
+                         heads_of_two(p, starts, f, 4), 2),
+      heads_of_two(p, starts, f, 6), 3);
 }
 
 // The integers of "%lld" that fit in 24 bytes, a sign and up to 19 digits
