@@ -311,7 +311,7 @@ TEST_P(PairsTest, AnswersEightAsTheRuleOnRandomRecords) {
 // long mantissas with leading zeros; words that are no number.
 TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
   std::mt19937_64 rng(77);
-  auto rate = [&]() -> std::string {
+  auto spelled = [&]() -> std::string {
     char text[64];
     switch (rng() % 12) {
       case 0:
@@ -385,6 +385,16 @@ TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
       }
     }
   };
+  // Now and then a byte with its top bit set, which is no part of any
+  // number, though its low 7 bits may spell one.
+  auto rate = [&]() {
+    std::string word = spelled();
+    if (rng() % 16 == 0) {
+      std::size_t at = rng() % word.size();
+      word[at] = static_cast<char>(word[at] | 0x80);
+    }
+    return word;
+  };
   auto integers = [&](std::vector<std::string>* words) {
     std::int64_t amount = static_cast<std::int64_t>(rng() % 10000000);
     std::int64_t payment = static_cast<std::int64_t>(rng() % 10000000);
@@ -454,12 +464,17 @@ TEST_P(PairsTest, AnswersExactRatesAsTheRule) {
 }
 
 #if defined(__x86_64__)
-// rate_word_verdicts() on eight rate words, each record's integers given.
+// rate_word_verdicts() on eight rate words, each record's integers given;
+// with `kept`, each word is its first kept[r] bytes alone, the rest of
+// the text after it.
 [[FILTERS_AVX512]] RateWordVerdicts rate_lanes(const std::vector<std::string>& rates,
                                                const std::int64_t* amount,
                                                const std::int64_t* payment,
-                                               const std::int64_t* years, double* values) {
+                                               const std::int64_t* years, double* values,
+                                               const std::vector<std::uint32_t>& kept = {}) {
   Layout l(rates);
+  for (std::size_t r = 0; r < kept.size(); ++r)
+    l.ends[r] = l.starts[r] + kept[r];
   alignas(64) std::int64_t first[8];
   alignas(64) std::int64_t size[8];
   alignas(64) std::int64_t head[8];
@@ -558,6 +573,62 @@ TEST(RateWordsTest, BoundsLieAtOrAboveTheRates) {
   EXPECT_GT(proved, 30000);
   EXPECT_GT(proved_by_lanes, proved * 9 / 10);
   EXPECT_GT(exact_values, 60000);
+}
+
+// The lanes read words of every length up to 24 bytes, with the point,
+// the marker and the last digit in any of the three 8-byte parts: each
+// of these numbers (of few significant digits) is given exactly.
+TEST(RateWordsTest, ReadsWordsOfEveryLength) {
+  std::span<const KernelSet> sets = runnable_kernel_sets();
+  if (std::find(sets.begin(), sets.end(), KernelSet::kAvx512) == sets.end())
+    GTEST_SKIP() << "no AVX-512 here";
+  std::vector<std::string> words;
+  for (std::size_t size = 1; size <= 24; ++size) {
+    words.push_back(std::string(size - 1, '0') + "7");
+    if (size >= 3)
+      words.push_back(std::string(size - 3, '0') + "1.5");
+    if (size >= 4)
+      words.push_back(std::string(size - 4, '0') + "5e-2");
+    if (size >= 8)
+      words.push_back("0x" + std::string(size - 8, '0') + "1.8p+3");
+  }
+  while (words.size() % 8 != 0)
+    words.push_back("1");
+  for (std::size_t i = 0; i < words.size(); i += 8) {
+    std::vector<std::string> rates(words.begin() + static_cast<long>(i),
+                                   words.begin() + static_cast<long>(i + 8));
+    std::int64_t amount[8], payment[8] = {}, years[8];
+    std::fill(amount, amount + 8, 1000);
+    std::fill(years, years + 8, 1);
+    double exact[8];
+    RateWordVerdicts got = rate_lanes(rates, amount, payment, years, exact);
+    for (int r = 0; r < 8; ++r) {
+      const std::string& word = rates[static_cast<std::size_t>(r)];
+      ASSERT_EQ(got.exact >> r & 1, 1U) << word;
+      EXPECT_EQ(exact[r], std::strtod(word.c_str(), nullptr)) << word;
+    }
+  }
+}
+
+// A word is read from its own bytes alone: a sign after its marker that
+// belongs to the text beyond it takes no part.
+TEST(RateWordsTest, ReadsAWordFromItsOwnBytes) {
+  std::span<const KernelSet> sets = runnable_kernel_sets();
+  if (std::find(sets.begin(), sets.end(), KernelSet::kAvx512) == sets.end())
+    GTEST_SKIP() << "no AVX-512 here";
+  std::vector<std::string> rates = {"1e+5",  "7.5E-1",  "0x1p+3", "2e-",
+                                    "3.e+7", "0x.8P-1", "9e+",    "4E-12"};
+  std::vector<std::uint32_t> kept = {2, 4, 4, 2, 3, 5, 2, 2};
+  std::int64_t amount[8], payment[8] = {}, years[8];
+  std::fill(amount, amount + 8, 1000);
+  std::fill(years, years + 8, 1);
+  double exact[8];
+  RateWordVerdicts got = rate_lanes(rates, amount, payment, years, exact, kept);
+  for (std::size_t r = 0; r < 8; ++r) {
+    std::string word = rates[r].substr(0, kept[r]);
+    ASSERT_EQ(got.exact >> r & 1, 1U) << word;
+    EXPECT_EQ(exact[r], std::strtod(word.c_str(), nullptr)) << word;
+  }
 }
 #endif  // defined(__x86_64__)
 
