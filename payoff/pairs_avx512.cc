@@ -184,17 +184,19 @@ namespace {
   return _mm512_mask_blend_epi64(longer, lane_values(digits), joined);
 }
 
-// settled_by_bounds() in the lanes of `open`, for rates of any value:
-// the same operations on the same doubles, each rounded as there. Lanes
-// with a factor of 0 or below, or not finite, are left open. Clears the
-// lanes it settles from *open and sets those it settles "yes" in *yes.
-[[FILTERS_AVX512]] inline void settle_by_bounds(__m512i difference, __m512i months, __m512d rate,
-                                                __mmask8* open, __mmask8* yes) {
+// The bounds of settled_by_bounds() on the balance's logarithm, in each
+// lane, for rates of any value: the same operations on the same doubles,
+// each rounded as there. `usable` holds the lanes whose factor is above 0
+// and finite.
+struct LogBounds {
+  __m512d high, low;
+  __mmask8 usable;
+};
+[[FILTERS_AVX512]] inline LogBounds log_bounds(__m512i difference, __m512i months, __m512d rate) {
   __m512d factor =
       _mm512_add_pd(_mm512_mul_pd(_mm512_div_pd(rate, _mm512_set1_pd(12.0)), _mm512_set1_pd(0.01)),
                     _mm512_set1_pd(1.0));
   const __m512d log2e = _mm512_set1_pd(1.4426950408889634);
-  const __m512d margin = _mm512_set1_pd(0x1p-20);
   __m512d n = _mm512_cvtepi64_pd(months);
   __m512d x = _mm512_sub_pd(factor, _mm512_set1_pd(1.0));
   __m512d upper = _mm512_mul_pd(_mm512_mul_pd(n, x), log2e);
@@ -202,19 +204,53 @@ namespace {
   __mmask8 down = _mm512_movepi64_mask(months);  // months < 0
   __m512d w =
       _mm512_cvtepi64_pd(_mm512_sub_epi64(_mm512_set1_epi64(64), _mm512_lzcnt_epi64(difference)));
-  __m512d high = _mm512_add_pd(_mm512_mask_blend_pd(down, upper, lower), w);
-  __m512d low = _mm512_sub_pd(_mm512_add_pd(_mm512_mask_blend_pd(down, lower, upper), w),
-                              _mm512_set1_pd(1.0));
-  __mmask8 usable = _mm512_cmp_pd_mask(factor, _mm512_setzero_pd(), _CMP_GT_OQ) &
-                    _mm512_cmp_pd_mask(factor, _mm512_set1_pd(HUGE_VAL), _CMP_LT_OQ);
+  return {_mm512_add_pd(_mm512_mask_blend_pd(down, upper, lower), w),
+          _mm512_sub_pd(_mm512_add_pd(_mm512_mask_blend_pd(down, lower, upper), w),
+                        _mm512_set1_pd(1.0)),
+          static_cast<__mmask8>(_mm512_cmp_pd_mask(factor, _mm512_setzero_pd(), _CMP_GT_OQ) &
+                                _mm512_cmp_pd_mask(factor, _mm512_set1_pd(HUGE_VAL), _CMP_LT_OQ))};
+}
+
+// The verdicts of settled_by_bounds() from the bounds, in the lanes of
+// `open`: clears the lanes it settles from *open and sets those it
+// settles "yes" in *yes.
+[[FILTERS_AVX512]] inline void settle(const LogBounds& b, __mmask8* open, __mmask8* yes) {
+  const __m512d margin = _mm512_set1_pd(0x1p-20);
   __mmask8 yes_here =
-      usable & (_mm512_cmp_pd_mask(high, _mm512_sub_pd(_mm512_setzero_pd(), margin), _CMP_LE_OQ) |
-                _mm512_cmp_pd_mask(low, _mm512_add_pd(_mm512_set1_pd(63.0), margin), _CMP_GE_OQ));
+      b.usable &
+      (_mm512_cmp_pd_mask(b.high, _mm512_sub_pd(_mm512_setzero_pd(), margin), _CMP_LE_OQ) |
+       _mm512_cmp_pd_mask(b.low, _mm512_add_pd(_mm512_set1_pd(63.0), margin), _CMP_GE_OQ));
   __mmask8 no_here =
-      usable & _mm512_cmp_pd_mask(high, _mm512_sub_pd(_mm512_set1_pd(63.0), margin), _CMP_LE_OQ) &
-      _mm512_cmp_pd_mask(low, margin, _CMP_GE_OQ);
+      b.usable &
+      _mm512_cmp_pd_mask(b.high, _mm512_sub_pd(_mm512_set1_pd(63.0), margin), _CMP_LE_OQ) &
+      _mm512_cmp_pd_mask(b.low, margin, _CMP_GE_OQ);
   *yes |= *open & yes_here;
   *open &= static_cast<__mmask8>(~(yes_here | no_here));
+}
+
+// settled_by_bounds() in the lanes of `open`, for rates of any value.
+[[FILTERS_AVX512]] inline void settle_by_bounds(__m512i difference, __m512i months, __m512d rate,
+                                                __mmask8* open, __mmask8* yes) {
+  settle(log_bounds(difference, months, rate), open, yes);
+}
+
+// The same for rates known only to lie in [lower, upper], settled where
+// the bounds settle every rate between. The factor, worked out in
+// doubles, does not fall as the rate grows (each rounding keeps order),
+// and over n >= 0 months the exact growth f^n does not fall as f grows
+// (over n < 0 it does not rise): for a rate between the ends, the
+// logarithm of the exact balance lies between its values at the ends.
+// So the high bound at the end where the growth is larger (upper for
+// n >= 0) is at least it, and the low bound at the other end at most it;
+// the margin covers the rule's roundings at any rate (see payoff.h).
+[[FILTERS_AVX512]] inline void settle_by_bounds(__m512i difference, __m512i months, __m512d lower,
+                                                __m512d upper, __mmask8* open, __mmask8* yes) {
+  LogBounds below = log_bounds(difference, months, lower);
+  LogBounds above = log_bounds(difference, months, upper);
+  __mmask8 down = _mm512_movepi64_mask(months);
+  settle({above.high, _mm512_mask_blend_pd(down, below.low, above.low),
+          static_cast<__mmask8>(below.usable & above.usable)},
+         open, yes);
 }
 
 // The same for plain rates of `digits` / 10^`decimals` (decimals 0 to 7),
@@ -308,15 +344,16 @@ namespace {
     const std::uint32_t* starts, const std::uint32_t* ends, char* to) {
   RateWordVerdicts words =
       rate_word_verdicts(p, first, size, head, amount, payment, years, by_word);
-  // Rates known exactly, over a positive difference: the bounds on the
-  // balance's logarithm, as paid_off() tries them.
+  // Rates known exactly, or to lie between two doubles, over a positive
+  // difference: the bounds on the balance's logarithm, as paid_off()
+  // tries them, at both ends.
   __m512i difference = _mm512_sub_epi64(amount, payment);
-  auto open = static_cast<__mmask8>(by_word & ~words.decided & words.exact &
+  auto open = static_cast<__mmask8>(by_word & ~words.decided & words.bounded &
                                     _mm512_cmpgt_epi64_mask(difference, _mm512_setzero_si512()));
   if (open != 0) {
     __mmask8 tried = open;
     __m512i months = _mm512_add_epi64(_mm512_slli_epi64(years, 3), _mm512_slli_epi64(years, 2));
-    settle_by_bounds(difference, months, words.value, &open, &words.yes);
+    settle_by_bounds(difference, months, words.lower, words.upper, &open, &words.yes);
     words.decided |= tried & static_cast<__mmask8>(~open);
   }
   if (words.decided != by_word)

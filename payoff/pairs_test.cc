@@ -464,13 +464,15 @@ TEST_P(PairsTest, AnswersExactRatesAsTheRule) {
 }
 
 #if defined(__x86_64__)
-// rate_word_verdicts() on eight rate words, each record's integers given;
-// with `kept`, each word is its first kept[r] bytes alone, the rest of
-// the text after it.
+// rate_word_verdicts() on eight rate words, each record's integers given,
+// the bounds of each rate stored in lower and upper (both the value where
+// it is exact); with `kept`, each word is its first kept[r] bytes alone,
+// the rest of the text after it.
 [[FILTERS_AVX512]] RateWordVerdicts rate_lanes(const std::vector<std::string>& rates,
                                                const std::int64_t* amount,
                                                const std::int64_t* payment,
-                                               const std::int64_t* years, double* values,
+                                               const std::int64_t* years, double* lower,
+                                               double* upper,
                                                const std::vector<std::uint32_t>& kept = {}) {
   Layout l(rates);
   for (std::size_t r = 0; r < kept.size(); ++r)
@@ -486,7 +488,8 @@ TEST_P(PairsTest, AnswersExactRatesAsTheRule) {
   RateWordVerdicts got = rate_word_verdicts(
       l.text.data(), _mm512_load_si512(first), _mm512_load_si512(size), _mm512_load_si512(head),
       _mm512_loadu_si512(amount), _mm512_loadu_si512(payment), _mm512_loadu_si512(years), 0xFF);
-  _mm512_storeu_pd(values, got.value);
+  _mm512_storeu_pd(lower, got.lower);
+  _mm512_storeu_pd(upper, got.upper);
   return got;
 }
 
@@ -524,19 +527,20 @@ TEST(RateWordsTest, BoundsLieAtOrAboveTheRates) {
         return characters(rng, 1 + rng() % 6, "0123456789") + "e" + (rng() % 2 == 0 ? "-" : "+") +
                e;
       }
-      case 4:  // hex with a point and an exponent, some far down
+      case 4:  // hex with a point and an exponent, some far down, some of over 53 bits
         return "0x" + characters(rng, 1 + rng() % 6, "0123456789abcdef") + "." +
-               characters(rng, rng() % 8, "0123456789ABCDEF") + "p" +
+               characters(rng, rng() % 14, "0123456789ABCDEF") + "p" +
                (rng() % 8 == 0 ? "-10" + std::to_string(40 + rng() % 60)
                                : std::to_string(rng() % 12));
-      default:
+      default:  // some negative, some of more digits than a double holds
         return (rng() % 8 == 0 ? "-" : "") + std::to_string(rng() % 1300) + "." +
-               characters(rng, rng() % 4, "0123456789");
+               characters(rng, rng() % 4 == 0 ? rng() % 16 : rng() % 4, "0123456789");
     }
   };
   int proved = 0;
   int proved_by_lanes = 0;
   int exact_values = 0;
+  int intervals = 0;
   for (int i = 0; i < 20000; ++i) {
     std::vector<std::string> rates;
     std::int64_t amount[8], payment[8] = {}, years[8], months[8];
@@ -553,14 +557,19 @@ TEST(RateWordsTest, BoundsLieAtOrAboveTheRates) {
       width = std::isfinite(width) ? std::clamp(width, 1.0, 63.0) : 1.0;
       amount[r] = std::int64_t{1} << (static_cast<int>(width) - 1);
     }
-    double exact[8];
-    RateWordVerdicts got = rate_lanes(rates, amount, payment, years, exact);
+    double exact[8], upper[8];
+    RateWordVerdicts got = rate_lanes(rates, amount, payment, years, exact, upper);
     for (int r = 0; r < 8; ++r) {
       double value = std::strtod(rates[static_cast<std::size_t>(r)].c_str(), nullptr);
       if ((got.exact >> r & 1) != 0) {
         ASSERT_EQ(std::bit_cast<std::uint64_t>(exact[r]), std::bit_cast<std::uint64_t>(value))
             << rates[static_cast<std::size_t>(r)];
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(upper[r]), std::bit_cast<std::uint64_t>(value));
         ++exact_values;
+      } else if ((got.bounded >> r & 1) != 0) {
+        ASSERT_TRUE(exact[r] <= value && value <= upper[r])
+            << rates[static_cast<std::size_t>(r)] << " in [" << exact[r] << ", " << upper[r] << "]";
+        ++intervals;
       }
       bool unpaid = clearly_unpaid_by_rate(amount[r], months[r], value);
       bool no_by_lanes = (got.decided >> r & 1) != 0 && (got.yes >> r & 1) == 0;
@@ -573,6 +582,7 @@ TEST(RateWordsTest, BoundsLieAtOrAboveTheRates) {
   EXPECT_GT(proved, 30000);
   EXPECT_GT(proved_by_lanes, proved * 9 / 10);
   EXPECT_GT(exact_values, 60000);
+  EXPECT_GT(intervals, 5000);
 }
 
 // The lanes read words of every length up to 24 bytes, with the point,
@@ -600,8 +610,8 @@ TEST(RateWordsTest, ReadsWordsOfEveryLength) {
     std::int64_t amount[8], payment[8] = {}, years[8];
     std::fill(amount, amount + 8, 1000);
     std::fill(years, years + 8, 1);
-    double exact[8];
-    RateWordVerdicts got = rate_lanes(rates, amount, payment, years, exact);
+    double exact[8], upper[8];
+    RateWordVerdicts got = rate_lanes(rates, amount, payment, years, exact, upper);
     for (int r = 0; r < 8; ++r) {
       const std::string& word = rates[static_cast<std::size_t>(r)];
       ASSERT_EQ(got.exact >> r & 1, 1U) << word;
@@ -622,8 +632,8 @@ TEST(RateWordsTest, ReadsAWordFromItsOwnBytes) {
   std::int64_t amount[8], payment[8] = {}, years[8];
   std::fill(amount, amount + 8, 1000);
   std::fill(years, years + 8, 1);
-  double exact[8];
-  RateWordVerdicts got = rate_lanes(rates, amount, payment, years, exact, kept);
+  double exact[8], upper[8];
+  RateWordVerdicts got = rate_lanes(rates, amount, payment, years, exact, upper, kept);
   for (std::size_t r = 0; r < 8; ++r) {
     std::string word = rates[r].substr(0, kept[r]);
     ASSERT_EQ(got.exact >> r & 1, 1U) << word;

@@ -180,6 +180,7 @@ constexpr double tenth_power_up(int k) {
 struct PowerTables {
   alignas(64) double ten[24];
   alignas(64) double tenth_up[24];
+  alignas(64) double tenth_down[24];  // a step below tenth_up: 10^-k, k > 0, is no double
 };
 constexpr PowerTables power_tables() {
   PowerTables t{};
@@ -187,6 +188,8 @@ constexpr PowerTables power_tables() {
   for (int k = 0; k < 24; ++k) {
     t.ten[k] = ten;
     t.tenth_up[k] = tenth_power_up(k < 22 ? k : 22);
+    t.tenth_down[k] =
+        k == 0 ? 1.0 : std::bit_cast<double>(std::bit_cast<std::uint64_t>(t.tenth_up[k]) - 1);
     if (k < 22)
       ten *= 10;
   }
@@ -198,7 +201,9 @@ constexpr PowerTables kPowerTables = power_tables();
 static_assert(kPowerTables.tenth_up[6] == 0x1.0c6f7a0b5ed8ep-20 &&
               kPowerTables.tenth_up[19] == 0x1.d83c94fb6d2adp-64 &&
               kPowerTables.tenth_up[18] == 0x1.2725dd1d243acp-60 &&
-              kPowerTables.tenth_up[22] == 0x1.e392010175ee6p-74);
+              kPowerTables.tenth_up[22] == 0x1.e392010175ee6p-74 &&
+              kPowerTables.tenth_down[6] == 0x1.0c6f7a0b5ed8dp-20 &&
+              kPowerTables.tenth_down[18] == 0x1.2725dd1d243abp-60);
 
 // t[k] in each lane, for k of 0 to 23, by permutes (a gather was slower).
 [[FILTERS_AVX512]] inline __m512d look_up(const double* t, __m512i k) {
@@ -208,6 +213,7 @@ static_assert(kPowerTables.tenth_up[6] == 0x1.0c6f7a0b5ed8ep-20 &&
 }
 
 constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
+constexpr int kDown = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
 
 }  // namespace
 
@@ -221,10 +227,11 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
 // 8; their value M, as a double rounded up, times 10^e (2^e for hex)
 // rounded up, with e the written exponent less the digits after the
 // point (four times them for hex); for e below 0, 10^e is itself taken
-// rounded up (a multiply in place of a divide). Each step rounds up, so the bound is
-// at least the exact value, and so at least the rate, which is that
-// value correctly rounded to a double. Decimal exponents past 22, and
-// written exponents of over 8 digits, give no bound.
+// rounded up (a multiply in place of a divide). Each step rounds up, so
+// the bound is at least the exact value, and so at least the rate, which
+// is that value correctly rounded to a double. The same steps rounded
+// down give a double at most the rate. Decimal exponents past 22, and
+// written exponents of over 8 digits, give no bounds.
 [[FILTERS_AVX512]] RateWordVerdicts rate_word_verdicts(const char* p, const __m512i& first,
                                                        const __m512i& size, const __m512i& head,
                                                        const __m512i& amount,
@@ -321,9 +328,9 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
   Bytes24 m;
   for (int j = 0; j < 3; ++j)
     m.v[j] = _mm512_maskz_mov_epi8(in_vector(kept, j), value.v[j]);
-  Bytes24 lower = up_one(m);
+  Bytes24 shifted = up_one(m);
   for (int j = 0; j < 3; ++j)
-    m.v[j] = _mm512_mask_mov_epi8(m.v[j], in_vector(moved, j), lower.v[j]);
+    m.v[j] = _mm512_mask_mov_epi8(m.v[j], in_vector(moved, j), shifted.v[j]);
   m = up(m, _mm512_sub_epi64(all(24), marker));
   __m512i high = lane_values(m.v[0], hex);
   __m512i low = _mm512_add_epi64(
@@ -335,6 +342,11 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
                           _mm512_mask_blend_pd(hex, _mm512_set1_pd(1e16), _mm512_set1_pd(0x1p64)),
                           kUp),
       _mm512_cvt_roundepu64_pd(low, kUp), kUp);
+  __m512d top_down = _mm512_add_round_pd(
+      _mm512_mul_round_pd(_mm512_cvt_roundepu64_pd(high, kDown),
+                          _mm512_mask_blend_pd(hex, _mm512_set1_pd(1e16), _mm512_set1_pd(0x1p64)),
+                          kDown),
+      _mm512_cvt_roundepu64_pd(low, kDown), kDown);
   // The written exponent's digits, the last moved to position 23.
   Bytes24 x;
   for (int j = 0; j < 3; ++j)
@@ -357,6 +369,12 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
   binary = _mm512_min_epi64(_mm512_max_epi64(binary, all(-4000)), all(4000));
   __m512d hex_bound = _mm512_scalef_round_pd(top, _mm512_cvtepi64_pd(binary), kUp);
   __m512d bound = _mm512_mask_blend_pd(hex, decimal_bound, hex_bound);
+  __m512d bottom = _mm512_mask_blend_pd(
+      hex,
+      _mm512_mul_round_pd(top_down,
+                          _mm512_mask_blend_pd(shrink, ten, look_up(kPowerTables.tenth_down, row)),
+                          kDown),
+      _mm512_scalef_round_pd(top_down, _mm512_cvtepi64_pd(binary), kDown));
   __mmask8 bounded = static_cast<__mmask8>(~named & ~negative & (hex | in_table) & short_exponent);
 
   // The verdicts. clearly_unpaid_by_rate() in the lanes: the same
@@ -389,11 +407,16 @@ constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
       _mm512_mask_blend_pd(shrink, _mm512_mul_pd(top, ten), _mm512_div_pd(top, ten));
   __m512d hex_value = _mm512_scalef_pd(top, _mm512_cvtepi64_pd(binary));
   __m512d magnitude = _mm512_mask_blend_pd(hex, decimal_value, hex_value);
-  __m512i sign_bit = _mm512_maskz_mov_epi64(negative, all(INT64_MIN));
-  __mmask8 exact =
-      whole & static_cast<__mmask8>(~named) & small & short_exponent & (hex | in_table);
-  return {decided, static_cast<__mmask8>(decided & (settled | named_yes)), exact,
-          _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(magnitude), sign_bit))};
+  __mmask8 valued = whole & static_cast<__mmask8>(~named) & short_exponent & (hex | in_table);
+  __mmask8 exact = valued & small;
+  __m512d top_value = _mm512_mask_blend_pd(exact, bound, magnitude);
+  __m512d bottom_value = _mm512_mask_blend_pd(exact, bottom, magnitude);
+  // The rate lies in [bottom, top], or [-top, -bottom] with a minus.
+  const __m512d minus = _mm512_castsi512_pd(_mm512_maskz_mov_epi64(negative, all(INT64_MIN)));
+  __m512d lower = _mm512_xor_pd(_mm512_mask_blend_pd(negative, bottom_value, top_value), minus);
+  __m512d upper = _mm512_xor_pd(_mm512_mask_blend_pd(negative, top_value, bottom_value), minus);
+  return {decided, static_cast<__mmask8>(decided & (settled | named_yes)), exact, valued, lower,
+          upper};
 }
 
 #pragma GCC diagnostic pop

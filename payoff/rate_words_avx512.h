@@ -12,8 +12,10 @@
 struct RateWordVerdicts {
   __mmask8 decided;  // the records answered
   __mmask8 yes;      // those of them answered "yes"
-  __mmask8 exact;    // the rates whose values are known exactly, in `value`
-  __m512d value;
+  __mmask8 exact;    // the rates known exactly: lower = upper = the rate
+  __mmask8 bounded;  // the rates known to lie in [lower, upper]
+  __m512d lower;
+  __m512d upper;
 };
 
 // The verdicts of verdict_by_rate_word() on the records of `lanes`, each
@@ -29,7 +31,9 @@ struct RateWordVerdicts {
 //    rate without a minus, worked out from its digits.
 // Other records, and words of over 24 bytes, are left open. The rates
 // of numbers of at most 53 bits (decimals times a power of ten that a
-// double holds) are given exactly, as scan_double reads them.
+// double holds) are given exactly, as scan_double reads them; those of
+// more digits, or of hex digits, as the doubles just below and above the
+// number, between which its correctly rounded value lies.
 [[FILTERS_AVX512]] RateWordVerdicts rate_word_verdicts(const char* p, const __m512i& first,
                                                        const __m512i& size, const __m512i& head,
                                                        const __m512i& amount,
