@@ -175,8 +175,8 @@ constexpr double tenth_power_up(int k) {
   return std::bit_cast<double>(bits);
 }
 
-// 10^k, the powers that doubles hold exactly, and 10^-k rounded up, for
-// k of 0 to 22 (the last entry of each a copy).
+// 10^k, the powers that doubles hold exactly, and 10^-k rounded up and
+// down, for k of 0 to 22 (the last entry of each a copy).
 struct PowerTables {
   alignas(64) double ten[24];
   alignas(64) double tenth_up[24];
@@ -214,6 +214,26 @@ static_assert(kPowerTables.tenth_up[6] == 0x1.0c6f7a0b5ed8ep-20 &&
 
 constexpr int kUp = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
 constexpr int kDown = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+
+// M, the value of the first 8 digits in `high` and the last 16 in `low`
+// (base 16 in the lanes of `hex`), as a double: each step rounded up, or
+// each rounded down, as kRounding says.
+template <int kRounding>
+[[FILTERS_AVX512]] inline __m512d mantissa_value(__m512i high, __m512i low, __mmask8 hex) {
+  return _mm512_add_round_pd(
+      _mm512_mul_round_pd(_mm512_cvt_roundepu64_pd(high, kRounding),
+                          _mm512_mask_blend_pd(hex, _mm512_set1_pd(1e16), _mm512_set1_pd(0x1p64)),
+                          kRounding),
+      _mm512_cvt_roundepu64_pd(low, kRounding), kRounding);
+}
+
+// m times the power of ten `ten` (a double at or beyond 10^e, on the side
+// of kRounding), or for hex times 2^twos, rounded as kRounding says.
+template <int kRounding>
+[[FILTERS_AVX512]] inline __m512d scaled(__m512d m, __mmask8 hex, __m512d twos, __m512d ten) {
+  return _mm512_mask_blend_pd(hex, _mm512_mul_round_pd(m, ten, kRounding),
+                              _mm512_scalef_round_pd(m, twos, kRounding));
+}
 
 }  // namespace
 
@@ -337,16 +357,7 @@ constexpr int kDown = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
       _mm512_mullo_epi64(lane_values(m.v[1], hex),
                          _mm512_mask_blend_epi64(hex, all(100000000), all(std::int64_t{1} << 32))),
       lane_values(m.v[2], hex));
-  __m512d top = _mm512_add_round_pd(
-      _mm512_mul_round_pd(_mm512_cvt_roundepu64_pd(high, kUp),
-                          _mm512_mask_blend_pd(hex, _mm512_set1_pd(1e16), _mm512_set1_pd(0x1p64)),
-                          kUp),
-      _mm512_cvt_roundepu64_pd(low, kUp), kUp);
-  __m512d top_down = _mm512_add_round_pd(
-      _mm512_mul_round_pd(_mm512_cvt_roundepu64_pd(high, kDown),
-                          _mm512_mask_blend_pd(hex, _mm512_set1_pd(1e16), _mm512_set1_pd(0x1p64)),
-                          kDown),
-      _mm512_cvt_roundepu64_pd(low, kDown), kDown);
+  __m512d top = mantissa_value<kUp>(high, low, hex);
   // The written exponent's digits, the last moved to position 23.
   Bytes24 x;
   for (int j = 0; j < 3; ++j)
@@ -363,18 +374,14 @@ constexpr int kDown = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
   __m512i row = _mm512_min_epu64(places, all(22));
   __mmask8 shrink = _mm512_cmplt_epi64_mask(power, zero);
   __m512d ten = look_up(kPowerTables.ten, row);
-  __m512d decimal_bound = _mm512_mul_round_pd(
-      top, _mm512_mask_blend_pd(shrink, ten, look_up(kPowerTables.tenth_up, row)), kUp);
   __m512i binary = _mm512_sub_epi64(written, _mm512_slli_epi64(decimals, 2));
-  binary = _mm512_min_epi64(_mm512_max_epi64(binary, all(-4000)), all(4000));
-  __m512d hex_bound = _mm512_scalef_round_pd(top, _mm512_cvtepi64_pd(binary), kUp);
-  __m512d bound = _mm512_mask_blend_pd(hex, decimal_bound, hex_bound);
-  __m512d bottom = _mm512_mask_blend_pd(
-      hex,
-      _mm512_mul_round_pd(top_down,
-                          _mm512_mask_blend_pd(shrink, ten, look_up(kPowerTables.tenth_down, row)),
-                          kDown),
-      _mm512_scalef_round_pd(top_down, _mm512_cvtepi64_pd(binary), kDown));
+  __m512d twos =
+      _mm512_cvtepi64_pd(_mm512_min_epi64(_mm512_max_epi64(binary, all(-4000)), all(4000)));
+  __m512d bound = scaled<kUp>(
+      top, hex, twos, _mm512_mask_blend_pd(shrink, ten, look_up(kPowerTables.tenth_up, row)));
+  __m512d bottom =
+      scaled<kDown>(mantissa_value<kDown>(high, low, hex), hex, twos,
+                    _mm512_mask_blend_pd(shrink, ten, look_up(kPowerTables.tenth_down, row)));
   __mmask8 bounded = static_cast<__mmask8>(~named & ~negative & (hex | in_table) & short_exponent);
 
   // The verdicts. clearly_unpaid_by_rate() in the lanes: the same
@@ -405,7 +412,7 @@ constexpr int kDown = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
   __mmask8 small = _mm512_cmp_pd_mask(top, _mm512_set1_pd(0x1p53), _CMP_LT_OQ);
   __m512d decimal_value =
       _mm512_mask_blend_pd(shrink, _mm512_mul_pd(top, ten), _mm512_div_pd(top, ten));
-  __m512d hex_value = _mm512_scalef_pd(top, _mm512_cvtepi64_pd(binary));
+  __m512d hex_value = _mm512_scalef_pd(top, twos);
   __m512d magnitude = _mm512_mask_blend_pd(hex, decimal_value, hex_value);
   __mmask8 valued = whole & static_cast<__mmask8>(~named) & short_exponent & (hex | in_table);
   __mmask8 exact = valued & small;
