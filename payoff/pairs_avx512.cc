@@ -399,13 +399,11 @@ struct LogBounds {
   // Word f + 4k in the low half of 64-bit lane k, the high half zero.
   const __m512i every_fourth =
       _mm512_set_epi32(0, 28, 0, 24, 0, 20, 0, 16, 0, 12, 0, 8, 0, 4, 0, 0);
-  __m512i firsts[4];
   __m512i sizes[4];
   __m512i heads[4];  // the first 8 bytes of each word
   __m512i digits[4];
   for (int f = 0; f < 4; ++f) {
     __m512i pick = _mm512_add_epi32(every_fourth, _mm512_set1_epi32(f));
-    firsts[f] = _mm512_maskz_permutex2var_epi32(0x5555, first_lo, pick, first_hi);
     sizes[f] = _mm512_maskz_permutex2var_epi32(0x5555, size_lo, pick, size_hi);
     heads[f] = heads_of(p, starts, f);
     digits[f] = to_top(heads[f], sizes[f]);
@@ -455,8 +453,11 @@ struct LogBounds {
   __m512i years = integers[2];
   __m512i rate = lane_values(digits[3]);
   if (by_word != 0)
-    return with_rate_words(amount, payment, years, rate, decimals, by_word, p, firsts[3], sizes[3],
-                           heads[3], end, starts, ends, to);
+    return with_rate_words(
+        amount, payment, years, rate, decimals, by_word, p,
+        _mm512_maskz_permutex2var_epi32(
+            0x5555, first_lo, _mm512_add_epi32(every_fourth, _mm512_set1_epi32(3)), first_hi),
+        sizes[3], heads[3], end, starts, ends, to);
   return answer_lanes(amount, payment, years, rate, decimals, 0, 0, p, end, starts, ends, to);
 }
 
