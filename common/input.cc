@@ -1,5 +1,6 @@
 #include "common/input.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "common/crlf.h"
 #include "common/output.h"
 #include "common/pipe.h"
+#include "common/ready.h"
 
 Input::Input(int fd, Output* pending, std::span<char> storage)
     : fd_(fd), pending_(pending), buffer_(storage.data()), size_(storage.size()) {
@@ -68,10 +70,10 @@ long Input::read_some(char* to, std::size_t n) {
       note_read(static_cast<std::size_t>(r), n);
     if (r >= 0)
       return r;
-    if (errno != EINTR) {
-      error_ = std::strerror(errno);
-      return -1;
-    }
+    if (errno == EINTR || (would_block(errno) && wait_until_ready(fd_, POLLIN)))
+      continue;
+    error_ = std::strerror(errno);
+    return -1;
   }
 }
 

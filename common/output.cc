@@ -1,10 +1,12 @@
 #include "common/output.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "common/pipe.h"
+#include "common/ready.h"
 
 Output::Output(int fd, std::span<char> storage)
     : fd_(fd), buffer_(storage.data()), size_(storage.size()) {
@@ -66,7 +68,7 @@ bool Output::send(const char* p, std::size_t n) {
   while (n > 0) {
     ssize_t w = ::write(fd_, p, n);
     if (w < 0) {
-      if (errno == EINTR)
+      if (errno == EINTR || (would_block(errno) && wait_until_ready(fd_, POLLOUT)))
         continue;
       failed_ = true;
       error_ = std::strerror(errno);
