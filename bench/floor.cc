@@ -1,12 +1,10 @@
 // floor: the I/O of a record filter with none of its work. Reads standard
-// input exactly as the programs do (the same Input: the same block reads
-// and pipe sizes, answers flushed before every read that may block) and
-// writes a given answer file through the same Output (the same buffer and
-// pipe sizes). The
-// answers are handed out in step with the input: after the first k bytes
-// of an n-byte input, the first k/n of the answers. Its time is the least
-// a filter can take on that input and output: the benchmark reads each
-// program's time against it.
+// input in 1 MiB reads and writes a given answer file in 1 MiB writes,
+// through 1 MiB pipes where the streams are pipes: one copy in and one
+// copy out, what any filter must do. The answers are handed out in step
+// with the input: after the first k bytes of an n-byte input, the first
+// k/n of the answers. Its time is the least a filter can take on that
+// input and output: the benchmark reads each program's time against it.
 //
 // FLOOR_ANSWERS names the answer file (the baseline's output),
 // FLOOR_INPUT_BYTES the size of the input.
@@ -15,25 +13,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
-
-#include "common/input.h"
-#include "common/output.h"
 
 namespace {
 
-char input_block[Input::kBlockSize];
-char output_block[Output::kBufferSize];
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+char input_block[kBlock];
 
-// Writes answers [from, to) in small pieces, so that the buffer goes out
-// when it is (nearly) full, as a program's answers make it go; returns to.
-std::size_t hand_out(Output& out, const char* answers, std::size_t from, std::size_t to) {
-  constexpr std::size_t kPiece = 512;
-  for (; from < to; from += kPiece)
-    out.write(std::string_view(answers + from, std::min(kPiece, to - from)));
+void widen(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
+    (void)fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kBlock));
+}
+
+// Writes answers [from, to) straight from the mapped file; returns to.
+std::size_t hand_out(const char* answers, std::size_t from, std::size_t to) {
+  while (from < to) {
+    ssize_t w = write(STDOUT_FILENO, answers + from, to - from);
+    if (w < 0 && errno == EINTR)
+      continue;
+    if (w <= 0) {
+      std::perror("floor: write");
+      std::exit(1);
+    }
+    from += static_cast<std::size_t>(w);
+  }
   return to;
 }
 
@@ -58,20 +64,30 @@ int main() {
     }
     answers = static_cast<const char*>(map);
   }
+  widen(STDIN_FILENO);
+  widen(STDOUT_FILENO);
   double input_size = std::strtod(size, nullptr);
-  Output out(STDOUT_FILENO, output_block);
-  Input in(STDIN_FILENO, &out, input_block);
   double taken = 0;
   std::size_t written = 0;
-  while (in.more()) {
-    taken += static_cast<double>(in.end() - in.next());
-    in.skip_to(in.end());
+  for (;;) {
+    ssize_t n = read(STDIN_FILENO, input_block, kBlock);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      std::perror("floor: read");
+      return 1;
+    }
+    if (n == 0)
+      break;
+    taken += static_cast<double>(n);
     auto due = static_cast<std::size_t>(static_cast<double>(answers_size) *
                                         (input_size > 0 ? taken / input_size : 1.0));
     if (due > answers_size)
       due = answers_size;
-    written = hand_out(out, answers, written, due);
+    // Whole blocks only, as a filter with a 1 MiB buffer writes them.
+    if (due - written >= kBlock)
+      written = hand_out(answers, written, written + (due - written) / kBlock * kBlock);
   }
-  hand_out(out, answers, written, answers_size);
-  return out.flush() && !in.failed() ? 0 : 1;
+  hand_out(answers, written, answers_size);
+  return 0;
 }

@@ -103,6 +103,11 @@ def hailstone(rng, records):
     return "".join(out)
 
 
+def encipher_prose(rng, records):
+    """Paragraphs of prose: long lines of words, keys up to 60."""
+    return words_records(rng, records, (200, 1500), (2, 60))
+
+
 def encipher_long(rng, records):
     """Small keys, long lines: long columns."""
     return words_records(rng, records, (300, 1900), (1, 6))
@@ -203,12 +208,40 @@ def hailstone_wide(rng, records):
     return "".join(out)
 
 
+def hailstone_mid(rng, records):
+    """Pairs up to 2^40 (first paths of at most 999 steps)."""
+    out = []
+    while len(out) < records:
+        x, y = rng.randint(1, 2**40), rng.randint(1, 2**40)
+        if path_length(x) <= 999:
+            out.append("%d %d\n" % (x, y))
+    out.append("0 0\n")
+    return "".join(out)
+
+
+def hailstone_on_path(rng, records):
+    """Pairs up to 10^6 where one number lies on the other's path, some
+    steps along it: the meeting is one of the two numbers."""
+    out = []
+    for _ in range(records):
+        x = rng.randint(2, 10**6)
+        y = x
+        for _ in range(rng.randint(0, 60)):
+            if y == 1:
+                break
+            y = 3 * y + 1 if y & 1 else y >> 1
+        out.append("%d %d\n" % ((x, y) if rng.random() < 0.5 else (y, x)))
+    out.append("0 0\n")
+    return "".join(out)
+
+
 # program, workload, generator, records at scale 1
 WORKLOADS = (
     ("encipher", "words", encipher, 300_000),
     ("encipher", "long", encipher_long, 30_000),
     ("encipher", "large-keys", encipher_large_keys, 300_000),
     ("encipher", "tiny", encipher_tiny, 1_000_000),
+    ("encipher", "prose", encipher_prose, 40_000),
     ("payoff", "loans", payoff, 1_000_000),
     ("payoff", "wide", payoff_wide, 300_000),
     ("payoff", "odd", payoff_odd, 300_000),
@@ -217,6 +250,8 @@ WORKLOADS = (
     ("hailstone", "pairs", hailstone, 200_000),
     ("hailstone", "wide", hailstone_wide, 20_000),
     ("hailstone", "small", hailstone_small, 500_000),
+    ("hailstone", "mid", hailstone_mid, 50_000),
+    ("hailstone", "on-path", hailstone_on_path, 200_000),
 )
 
 

@@ -1,16 +1,18 @@
-// measure [--pipe] [--stdin-pipe] [--runs N] INPUT PROGRAM [OTHER]: runs
-// PROGRAM N times in a row (default 1), each with INPUT as its standard
+// measure [--pipe] [--stdin-pipe] [--pin CPU] [--runs N] INPUT PROGRAM [OTHER]:
+// runs PROGRAM N times in a row (default 1), each with INPUT as its standard
 // input (or, with --stdin-pipe, a pipe that a child fills from INPUT in
 // 128 KiB writes, as cat would), and prints the
 // total wall time in seconds and the largest peak resident memory in KiB.
 // With OTHER, runs the two in turn, N times each, and prints the median
 // time of one run of each (a pairing that shared machines disturb least).
-// The
-// output goes to /dev/null, or with --pipe into a pipe that this process
+// The output goes to /dev/null, or with --pipe into a pipe that this process
 // reads and throws away, as the next program of a pipeline would. A small
 // parent, so that the child's peak is its own and not an inheritance from
-// a large one.
+// a large one. With --pin, the program (only: not its feeder nor its
+// reader) runs on that CPU alone, which steadies the figures of a machine
+// with other work on it.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,8 @@
 namespace {
 
 // One run: the exit status (or 1 if killed), and the child's peak in *kib.
+int pin_cpu = -1;
+
 int run_once(const char* input, const char* program, bool through_pipe, bool stdin_pipe,
              long* kib) {
   int in = open(input, O_RDONLY);
@@ -64,6 +68,13 @@ int run_once(const char* input, const char* program, bool through_pipe, bool std
   }
   pid_t pid = fork();
   if (pid == 0) {
+    if (pin_cpu >= 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(pin_cpu, &one);
+      if (sched_setaffinity(0, sizeof one, &one) != 0)
+        _exit(126);
+    }
     dup2(in, 0);
     dup2(ends[1], 1);
     close(in);
@@ -76,7 +87,7 @@ int run_once(const char* input, const char* program, bool through_pipe, bool std
   close(in);
   close(ends[1]);
   if (ends[0] >= 0) {
-    static std::vector<char> sink(1 << 17);
+    static std::vector<char> sink(1 << 20);
     while (read(ends[0], sink.data(), sink.size()) > 0) {
     }
     close(ends[0]);
@@ -102,6 +113,8 @@ int main(int argc, char** argv) {
       through_pipe = true;
     else if (std::strcmp(argv[arg], "--stdin-pipe") == 0)
       stdin_pipe = true;
+    else if (std::strcmp(argv[arg], "--pin") == 0 && arg + 1 < argc)
+      pin_cpu = std::atoi(argv[++arg]);
     else if (std::strcmp(argv[arg], "--runs") == 0 && arg + 1 < argc)
       runs = std::atol(argv[++arg]);
     else
@@ -109,7 +122,8 @@ int main(int argc, char** argv) {
   }
   if (argc - arg < 2 || argc - arg > 3 || runs < 1) {
     std::fprintf(stderr,
-                 "usage: measure [--pipe] [--stdin-pipe] [--runs N] INPUT PROGRAM [OTHER]\n");
+                 "usage: measure [--pipe] [--stdin-pipe] [--pin CPU] [--runs N] INPUT PROGRAM "
+                 "[OTHER]\n");
     return 2;
   }
   long kib = 0;
