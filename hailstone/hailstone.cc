@@ -20,8 +20,10 @@
 //
 // Range. T(w) + 1 <= 1.5 (w + 1), so no value of a jump from v exceeds
 // 1.5^K (v + 1) - 1, and the largest standard value, 2 T(u), stays below
-// 2^63 when 1.5^K (v + 1) <= 2^62. Above that bound the walk takes
-// single T-steps, each checked (3u + 1 <= 2^63 - 1) before it is made.
+// 2^63 when 1.5^K (v + 1) <= 2^62. Above that bound a jump is taken
+// where a bound kept for its low K bits (safe[], below) shows that it
+// stays in range; else the walk takes single T-steps, each checked
+// (3u + 1 <= 2^63 - 1) before it is made.
 //
 // The meeting. Let t be the first value of y's T-path on x's T-path. Two
 // paths that share a value share all that follows, so t has one depth on
@@ -60,6 +62,17 @@ struct Tables {
     std::uint32_t rest;  // T^K(b) in the low 24 bits, c in the high 8
   };
   std::array<Jump, kJumpSize> jump{};
+  // For b < 2^K: the jump from v = a 2^K + b passes no odd value above
+  // the range limit (3u + 1 <= 2^63 - 1) when v >> 32 is below safe[b].
+  // The T-value j (< K) is a 2^(K-j) 3^(c_j) + T^j(b), c_j the odd steps
+  // among the first j (they are b's: the jump rule with j in place of K),
+  // and whether it is odd is b's alone. With G the greatest
+  // 2^(K-j) 3^(c_j) and H the greatest T^j(b) over the odd ones, every
+  // odd value is at most a G + H, within the limit for a <= A =
+  // (limit - H) / G. safe[b] = (A + 1) / 2^(32-K): then v >> 32 <
+  // safe[b] gives a = v >> K < safe[b] 2^(32-K) <= A + 1. (Jumps from
+  // values up to kJumpLimit pass no such test: they are all in range.)
+  std::array<std::uint32_t, kJumpSize> safe{};
   // For v < 2^K: standard steps to 1, and how many of them are odd.
   std::array<std::uint16_t, kJumpSize> length{};
   std::array<std::uint8_t, kJumpSize> odd{};
@@ -74,6 +87,21 @@ struct Tables {
       }
       jump[b] = {static_cast<std::uint32_t>(power_of_3(static_cast<int>(c))),
                  static_cast<std::uint32_t>(w | c << 24)};
+      std::uint64_t most = 1;  // G, or 1 with no odd value (any a is safe)
+      std::uint64_t top = 0;   // H
+      w = b;
+      std::uint64_t grown = std::uint64_t{1} << kJump;  // 2^(K-j) 3^(c_j)
+      for (int i = 0; i < kJump; ++i) {
+        if ((w & 1) != 0) {
+          most = std::max(most, grown);
+          top = std::max(top, w);
+        }
+        grown = (w & 1) != 0 ? grown / 2 * 3 : grown / 2;
+        w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
+      }
+      std::uint64_t a = (kMaxOdd - top) / most;
+      safe[b] = static_cast<std::uint32_t>(std::min<std::uint64_t>((a + 1) >> (32 - kJump),
+                                                                   std::uint64_t{1} << 31));
     }
     // An even start takes one step to its half; an odd one walks until it
     // drops below itself, where the rest is known.
@@ -100,6 +128,11 @@ std::uint64_t jump(std::uint64_t v, std::int32_t* steps) {
   const Tables::Jump& e = kTables.jump[v & (kJumpSize - 1)];
   *steps += kJump + static_cast<std::int32_t>(e.rest >> 24);
   return (v >> kJump) * e.multiplier + (e.rest & 0xFFFFFF);
+}
+
+// Whether the jump from v stays in range, for any v (see safe[] above).
+bool jump_is_safe(std::uint64_t v) {
+  return v <= kJumpLimit || (v >> 32) < kTables.safe[v & (kJumpSize - 1)];
 }
 
 // r T-steps (0 <= r <= K) of v in one look-up of the same table. Put
@@ -133,7 +166,7 @@ Walk walk(std::uint64_t v) {
   std::int32_t length = 0;
   std::int32_t depth = 0;
   while (v >= kJumpSize) {
-    if (v <= kJumpLimit) {
+    if (jump_is_safe(v)) {
       v = jump(v, &length);
       depth += kJump;
     } else if ((v & 1) == 0) {
@@ -243,8 +276,8 @@ struct Trail {
 };
 
 // Walks both paths to 1 by jumps, keeping their checkpoints; false (for
-// the slower walks, which check every step) if a value lies above the
-// jumps' limit, or a path takes more jumps than a trail holds.
+// the slower walks, which check every step) if a jump may leave the
+// range, or a path takes more jumps than a trail holds.
 bool walk_both(std::uint64_t u, std::uint64_t v, Trail* a, Trail* b) {
   std::int32_t na = 0;
   std::int32_t nb = 0;
@@ -255,7 +288,9 @@ bool walk_both(std::uint64_t u, std::uint64_t v, Trail* a, Trail* b) {
   b->value[0] = v;
   b->steps[0] = 0;
   while (std::max(u, v) >= kJumpSize) {
-    if (std::max(u, v) > kJumpLimit || std::max(na, nb) == kMaxJumps)
+    if (std::max(na, nb) == kMaxJumps)
+      return false;
+    if (std::max(u, v) > kJumpLimit && !(jump_is_safe(u) && jump_is_safe(v)))
       return false;
     // A value below 2^K stays where it is: the other path goes on alone.
     bool go_a = u >= kJumpSize;

@@ -121,12 +121,34 @@ TEST(HailstoneTest, LengthsAndRefusalsNearTheRangeLimit) {
         starts.push_back(edge + d);
   for (int i = 0; i < 20000; ++i)
     starts.push_back(static_cast<std::int64_t>(rng() >> (1 + rng() % 12)) | 1);
+  // Starts of either parity near the top, where a jump is taken only
+  // when its bound shows it in range.
+  for (int i = 0; i < 20000; ++i)
+    starts.push_back(static_cast<std::int64_t>(rng() >> (1 + rng() % 4)));
   int refused = 0;
   for (std::int64_t v : starts) {
     ASSERT_EQ(path_length(v), checked_length(v)) << v;
     refused += path_length(v) < 0;
   }
   EXPECT_GT(refused, 100);  // both answers occur
+}
+
+TEST(HailstoneTest, WidePairsNearTheRangeLimit) {
+  // Starts from 2^58 to 2^63, where the first jumps of a path are checked
+  // against their bounds, and some paths come within a jump of the limit.
+  std::mt19937_64 rng(62);
+  int answered = 0;
+  for (int i = 0; i < 4000 && answered < 300; ++i) {
+    auto x = static_cast<std::int64_t>(rng() >> (1 + rng() % 6));
+    auto y = static_cast<std::int64_t>(rng() >> (1 + rng() % 6));
+    bool in_range = checked_length(x) >= 0 && checked_length(y) >= 0;
+    ASSERT_EQ(meet(x, y).has_value(), in_range) << x << " " << y;
+    if (in_range) {
+      ASSERT_EQ(meet(x, y), scan(x, y)) << x << " " << y;
+      ++answered;
+    }
+  }
+  EXPECT_EQ(answered, 300);
 }
 
 TEST(HailstoneTest, RefusesPathsThatLeaveTheRange) {
