@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# The README's recipe for running parts of one input on other machines
-# with GNU parallel over ssh gives byte for byte the output of a single
-# run. A second host is stood in for by an sshd of the test's own on
-# 127.0.0.1, on a free high port, with a host key and a user key made for
-# the test; it is stopped at the end, and no traffic leaves 127.0.0.1.
+# The recipes for running parts of one input on other machines with GNU
+# parallel over ssh give byte for byte the output of a single run: with
+# the program installed on every host, and with a static program that
+# parallel carries to a host where it is not installed (--basefile). A
+# second host is stood in for by an sshd of the test's own on 127.0.0.1,
+# on a free high port, with a host key and a user key made for the test;
+# it is stopped at the end, and no traffic leaves 127.0.0.1.
 # Usage: hosts_test.sh BUILD_DIR [EMULATOR...]
 # A cross build names the emulator that starts its programs.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shift
 emulator=("$@")
-for tool in /usr/sbin/sshd ssh ssh-keygen parallel python3; do
+for tool in /usr/sbin/sshd ssh ssh-keygen parallel python3 rsync; do
   if ! command -v "$tool" >/dev/null; then
     echo "$tool is missing (scripts/deps installs it)" >&2
     exit 1
@@ -74,6 +76,15 @@ if ! "${ssh[@]}" second true; then
   exit 1
 fi
 
+# True if the last job log shows a part that ran on the second host.
+ran_there() {
+  if ! awk 'NR > 1 && $2 == "second" { found = 1 } END { exit !found }' "$work/jobs"; then
+    echo "$1: no part ran on the second host:" >&2
+    cat "$work/jobs" >&2
+    return 1
+  fi
+}
+
 fail=0
 for program in encipher payoff hailstone; do
   input=$work/$program.in
@@ -91,9 +102,31 @@ for program in encipher payoff hailstone; do
     echo "$program: output over two hosts differs from a single run" >&2
     fail=1
   fi
-  if ! awk 'NR > 1 && $2 == "second" { found = 1 } END { exit !found }' "$work/jobs"; then
-    echo "$program: no part ran on the second host:" >&2
-    cat "$work/jobs" >&2
+  ran_there "$program" || fail=1
+
+  # The static program, carried: parallel copies it into the second
+  # host's working directory, which holds nothing before, runs it there
+  # as ./PROGRAM, and removes it at the end (--cleanup). Here the jobs run
+  # in the directory that holds it.
+  static=$build/static/$program
+  if [ ! -x "$static" ]; then
+    echo "$program: no static program in this build (sanitizer and cross builds have none): --basefile recipe not checked"
+    continue
+  fi
+  rm -rf "$work/carry" "$work/there"
+  mkdir "$work/carry" "$work/there"
+  cp "$static" "$work/carry/$program"
+  (cd "$work/carry" &&
+    parallel --ssh "${ssh[*]}" -S 1/:,1/second --basefile "$program" --workdir "$work/there" \
+      --cleanup --joblog "$work/jobs" --pipepart -a "$input" --block -1 -k \
+      "${emulator[@]}" "./$program") >"$work/split"
+  if ! cmp -s "$work/one" "$work/split"; then
+    echo "$program: output of the carried static program over two hosts differs from a single run" >&2
+    fail=1
+  fi
+  ran_there "$program" || fail=1
+  if [ -e "$work/there/$program" ]; then
+    echo "$program: --cleanup left the program on the second host" >&2
     fail=1
   fi
 done
