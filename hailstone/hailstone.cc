@@ -1,6 +1,7 @@
 #include "hailstone/hailstone.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <limits>
 
@@ -76,6 +77,10 @@ struct Tables {
   // For v < 2^K: standard steps to 1, and how many of them are odd.
   std::array<std::uint16_t, kJumpSize> length{};
   std::array<std::uint8_t, kJumpSize> odd{};
+  // For v < 2^K: the parities of the values of its T-path, by depth:
+  // bit k - 1 is that of the value at depth k (k from 1 to 64; 0 above
+  // v's depth).
+  std::array<std::uint64_t, kJumpSize> root{};
 
   constexpr Tables() {
     for (std::uint64_t b = 0; b < kJumpSize; ++b) {
@@ -116,6 +121,24 @@ struct Tables {
       } while (w >= v);
       length[v] = static_cast<std::uint16_t>(steps + length[w]);
       odd[v] = static_cast<std::uint8_t>(odds + odd[w]);
+    }
+    // Again by T-steps down to a smaller value, whose bits are known.
+    for (std::uint64_t v = 2; v < kJumpSize; ++v) {
+      std::uint64_t w = v;
+      unsigned steps = 0;
+      while (w >= v) {
+        w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
+        ++steps;
+      }
+      std::uint64_t bits = root[w];
+      unsigned depth = length[w] - odd[w] + steps;  // v's
+      w = v;
+      for (unsigned k = depth; k > depth - steps; --k) {
+        if (k <= 64 && (w & 1) != 0)
+          bits |= std::uint64_t{1} << (k - 1);
+        w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
+      }
+      root[v] = bits;
     }
   }
 };
@@ -317,6 +340,66 @@ bool walk_both(std::uint64_t u, std::uint64_t v, Trail* a, Trail* b) {
   return true;
 }
 
+// The bits set in x (std::popcount is a library call on x86-64 without
+// POPCNT).
+int count_bits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555;
+  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<int>((x * 0x0101010101010101) >> 56);
+}
+
+// The meeting near 1, from the parities by depth (root[]). A value w at
+// depth k >= 1 is fixed by its parent T(w) and its own parity (2 T(w)
+// if even, (2 T(w) - 1) / 3 if odd), so by induction from 1 the value
+// at depth k on a path is fixed by the parities at depths 1 to k, and
+// two paths hold one value at depth k just when those k parities agree.
+// The values they share are those at depths 0 to m, m the depth of the
+// meeting t: so m is the count of the lowest parities that agree, when
+// some parity within both paths differs. The walks leave u and v below
+// 2^K, on x's and y's paths at depths du and dv; the parities of a path
+// near 1 are those of its value there. If the first that differ lies
+// below depth 64 and within both du and dv, m is its index. If all
+// agree up to du <= dv (below 64), u is on v's path, and when u is x
+// itself, x is on y's path: t = x, m = du (the same with x and y
+// swapped). Else nothing is decided here (false).
+//
+// Then t is u or v taken down to depth m; x needs its standard steps
+// to 1 less those of t, which are m T-steps and one more for each odd
+// value among them (the bits below m); y the same. The conversion to
+// standard values is that of meet_from().
+bool meet_near_root(const Trail& a, const Trail& b, Meeting* at) {
+  std::uint64_t u = a.value[a.jumps];
+  std::uint64_t v = b.value[b.jumps];
+  std::int32_t du = a.depth - a.jumps * kJump;
+  std::int32_t dv = b.depth - b.jumps * kJump;
+  std::uint64_t differ = kTables.root[u] ^ kTables.root[v];
+  std::int32_t agree = differ == 0 ? 64 : std::countr_zero(differ);
+  std::int32_t shallow = std::min(du, dv);
+  std::int32_t m = agree;
+  if (agree >= 64 || agree >= shallow) {
+    bool start = (du <= dv && a.jumps == 0) || (dv <= du && b.jumps == 0);
+    if (shallow >= 64 || !start)
+      return false;
+    m = shallow;
+  }
+  std::uint64_t from = du <= dv ? u : v;
+  std::int32_t unused = 0;
+  std::uint64_t t = advance(from, shallow - m, &unused);
+  std::int32_t below =
+      m + count_bits(kTables.root[from] & ((std::uint64_t{1} << m) - 1));
+  at->first_steps = a.steps[a.jumps] + kTables.length[u] - below;
+  at->second_steps = b.steps[b.jumps] + kTables.length[v] - below;
+  if (at->first_steps == 0 || at->second_steps == 0) {
+    at->value = static_cast<std::int64_t>(t);
+  } else {
+    at->value = static_cast<std::int64_t>(2 * t);
+    --at->first_steps;
+    --at->second_steps;
+  }
+  return true;
+}
+
 // The meeting of shallow (x's path if `swapped` is false) and deep, whose
 // depths differ by e >= 0.
 Meeting meet_trails(const Trail& shallow, const Trail& deep, bool swapped) {
@@ -359,6 +442,9 @@ std::optional<Meeting> meet(std::int64_t x, std::int64_t y) {
   Trail b;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   if (!walk_both(u, v, &a, &b))
     return meet_by_walks(u, v);
+  Meeting at{0, 0, 0};
+  if (meet_near_root(a, b, &at))
+    return at;
   if (a.depth <= b.depth)
     return meet_trails(a, b, false);
   return meet_trails(b, a, true);

@@ -99,6 +99,29 @@ TEST(HailstoneTest, MeetingsOfEveryKind) {
       ASSERT_EQ(meet(x, y), scan(x, y)) << x << " " << y;
 }
 
+TEST(HailstoneTest, MeetingsNearOneAndOnEachOthersPaths) {
+  // A value t on x's path and y = t 2^s: y meets x's path at t, or at a
+  // later value when t is even and y's halvings reach it through 2t.
+  // Starts below and above 2^12 (whose walks jump down to below it), and
+  // meetings at every depth, 64 (the deepest that the parities near 1
+  // decide) among them, and both orders.
+  std::mt19937_64 rng(64);
+  for (int i = 0; i < 4000; ++i) {
+    auto x = static_cast<std::int64_t>(1 + rng() % (std::uint64_t{1} << (2 + rng() % 26)));
+    std::vector<std::int64_t> path{x};
+    while (path.back() != 1)
+      path.push_back(step(path.back()));
+    std::int64_t t = path[rng() % path.size()];
+    std::int64_t y = t << (rng() % 16);
+    ASSERT_EQ(meet(x, y), scan(x, y)) << x << " " << y;
+    ASSERT_EQ(meet(y, x), scan(y, x)) << y << " " << x;
+    // And x against 3w + 1, w on its path: the value after w when w is
+    // odd, a start of its own near x's path when w is even.
+    std::int64_t z = path[rng() % path.size()] * 3 + 1;
+    ASSERT_EQ(meet(x, z), scan(x, z)) << x << " " << z;
+  }
+}
+
 // The length by single steps, each checked before it is made.
 std::int32_t checked_length(std::int64_t v) {
   std::int32_t n = 0;
