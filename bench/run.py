@@ -322,7 +322,7 @@ def write_docs(args, results, startups, sets, folder):
     w = out.append
     w("# Benchmark figures\n")
     w("Written by `bench/run.py --write-docs`; do not edit by hand. Run it again to bring")
-    w("these figures up to date (README \"Benchmark\" says how).\n")
+    w("these figures up to date (docs/development.md says how).\n")
     w("- Date: %s" % datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"))
     w("- Commit: %s" % commit_line())
     w("- Machine: %s" % machine_line())

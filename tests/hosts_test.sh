@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The recipes for running parts of one input on other machines with GNU
-# parallel over ssh give byte for byte the output of a single run: with
-# the program installed on every host, and with a static program that
-# parallel carries to a host where it is not installed (--basefile). A
-# second host is stood in for by an sshd of the test's own on 127.0.0.1,
-# on a free high port, with a host key and a user key made for the test;
-# it is stopped at the end, and no traffic leaves 127.0.0.1.
+# The recipes of docs/pipelines.md for running parts of one input on other
+# machines with GNU parallel over ssh give byte for byte the output of a
+# single run: with the program installed on every host, and with a static
+# program that parallel carries to a host where it is not installed
+# (--basefile). A second host is stood in for by an sshd of the test's own
+# on 127.0.0.1, on a free high port, with a host key and a user key made
+# for the test; it is stopped at the end, and no traffic leaves 127.0.0.1.
 # Usage: hosts_test.sh BUILD_DIR [EMULATOR...]
 # A cross build names the emulator that starts its programs.
 set -euo pipefail

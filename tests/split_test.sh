@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The README's recipes for spreading one big input over every core with GNU
-# parallel give byte for byte the output of a single run, for inputs that
-# meet their conditions: one record per line (or, for encipher, records of
-# exactly two lines), the end record (if any) last.
+# The recipes of docs/pipelines.md for spreading one big input over every
+# core with GNU parallel give byte for byte the output of a single run,
+# for inputs that meet their conditions: one record per line (or, for
+# encipher, records of exactly two lines), the end record (if any) last.
 # Usage: split_test.sh BUILD_DIR GEN_PY [EMULATOR...]
 # A cross build names the emulator that starts its programs.
 set -euo pipefail
@@ -45,7 +45,7 @@ mv "$work/encipher.lines" "$work/encipher.in"
 for program in encipher payoff hailstone; do
   input=$work/$program.in
   "${emulator[@]}" "$build/$program" <"$input" >"$work/one"
-  # -1: one part per job slot, as in the README; 20k: many small parts.
+  # -1: one part per job slot, as in docs/pipelines.md; 20k: many small parts.
   for block in -1 20k; do
     parallel --pipepart -a "$input" --block "$block" -k "${emulator[@]}" "$build/$program" \
       >"$work/split"
