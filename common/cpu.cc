@@ -49,3 +49,21 @@ std::span<const KernelSet> runnable_kernel_sets() {
   static const Sets sets = probe();
   return {sets.list.data(), sets.count};
 }
+
+bool cpu_runs(KernelSet set) {
+  for (KernelSet runnable : runnable_kernel_sets()) {
+    if (runnable == set)
+      return true;
+  }
+  return false;
+}
+
+KernelSet program_kernel_set() {
+#if defined(FILTERS_KERNEL_SET)
+  // A pinned build measures one set: it runs that set or none, never
+  // another in its place.
+  return KernelSet::FILTERS_KERNEL_SET;
+#else
+  return runnable_kernel_sets().front();
+#endif
+}

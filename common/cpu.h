@@ -8,12 +8,12 @@
 #ifndef COMMON_CPU_H_
 #define COMMON_CPU_H_
 
+#include <cstddef>
 #include <span>
 
 // The instruction sets that the vector paths are written for, each a
 // superset of the one before; every component keeps one table of kernels
-// for each set it has code for, and takes the best table at or below the
-// set picked here.
+// for each set it has code for.
 enum class KernelSet { kPortable, kSse2, kSsse3, kAvx2, kAvx512 };
 
 // "portable", "sse2", "ssse3", "avx2", "avx512": as tests and fuzzers
@@ -24,8 +24,27 @@ const char* kernel_set_name(KernelSet set);
 // of the CPU once; nothing else in the programs asks it anything.
 std::span<const KernelSet> runnable_kernel_sets();
 
-// The best of them, the set that the programs run.
-inline KernelSet best_kernel_set() { return runnable_kernel_sets().front(); }
+// Whether this CPU runs `set`.
+bool cpu_runs(KernelSet set);
+
+// The set a program runs, asked once where it starts: the best set this
+// CPU runs, or the set the build pins (cmake -DFILTERS_KERNEL_SET=NAME),
+// which the CPU may lack.
+KernelSet program_kernel_set();
+
+// A component's table for `set`, from its tables listed best first and
+// portable last (each has a member `set`): the first at or below `set`,
+// since each set runs the code of every set below it. The one place that
+// picks a table; what it is given was asked of the CPU only through
+// program_kernel_set() or runnable_kernel_sets().
+template <class Table, std::size_t N>
+const Table& kernels_for(KernelSet set, const Table* const (&best_first)[N]) {
+  for (const Table* table : best_first) {
+    if (table->set <= set)
+      return *table;
+  }
+  return *best_first[N - 1];
+}
 
 // glibc's header is C that g++ accepts but clang++ does not (_Bool), so
 // clang builds (the fuzzers) take the compiler's own probe.

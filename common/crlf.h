@@ -31,9 +31,14 @@ struct CrlfKernels {
   CrlfSqueezer squeeze;
 };
 
+// The tables, each program's bundle holding one of them.
+extern const CrlfKernels kCrlfPortable;
+#if defined(__x86_64__)
+extern const CrlfKernels kCrlfSse2;
+extern const CrlfKernels kCrlfAvx512;
+#endif
+
 // The table of `set`, or of the best set below it that has one.
 const CrlfKernels& crlf_kernels(KernelSet set);
-// The table of the best set this CPU runs, picked once.
-const CrlfKernels& crlf_kernels();
 
 #endif  // COMMON_CRLF_H_

@@ -56,12 +56,17 @@ int run_filter(const char* program, const RecordLoop& loop, Input& in, Output& o
   return 1;
 }
 
-int run_in_memory(const char* program, const RecordLoop& loop, std::string_view input,
+int run_in_memory(const char* program, const KernelLoop& loop, std::string_view input,
                   std::size_t block, std::string* out, std::string* err) {
-  Input in(input, block);
+  Input in(input, block, *loop.crlf);
   Output answers(out, block);
   Output diagnostics(err, block);
-  return run_filter(program, loop, in, answers, diagnostics);
+  return run_filter(program, loop.loop, in, answers, diagnostics);
+}
+
+int run_in_memory(const char* program, const RecordLoop& loop, std::string_view input,
+                  std::size_t block, std::string* out, std::string* err) {
+  return run_in_memory(program, KernelLoop{loop, &kCrlfPortable}, input, block, out, err);
 }
 
 namespace {
@@ -75,11 +80,11 @@ char error_block[4096];
 
 }  // namespace
 
-int filter_main(const char* program, const RecordLoop& loop) {
+int filter_main(const char* program, const KernelLoop& loop) {
   Output out(STDOUT_FILENO, output_block);
   Output err(STDERR_FILENO, error_block);
-  Input in(STDIN_FILENO, &out, input_block);
-  int status = run_filter(program, loop, in, out, err);
+  Input in(STDIN_FILENO, &out, *loop.crlf, input_block);
+  int status = run_filter(program, loop.loop, in, out, err);
   // A write may only fail at close (on some file systems). A descriptor
   // that was never open is not a loss if nothing was written to it.
   if (close(STDOUT_FILENO) != 0 && errno != EBADF && status == 0) {
@@ -91,4 +96,24 @@ int filter_main(const char* program, const RecordLoop& loop) {
     status = 1;
   }
   return status;
+}
+
+bool pick_kernel_set(const char* program, KernelSet* set) {
+  *set = program_kernel_set();
+  if (cpu_runs(*set))
+    return true;
+  Output err(STDERR_FILENO, error_block);
+  err.write(program);
+  err.write(": this build runs the ");
+  err.write(kernel_set_name(*set));
+  err.write(" kernel set alone, which this CPU lacks\n");
+  err.flush();
+  return false;
+}
+
+int filter_main(const char* program, const RecordLoop& loop) {
+  KernelSet set{};
+  if (!pick_kernel_set(program, &set))
+    return 1;
+  return filter_main(program, KernelLoop{loop, &crlf_kernels(set)});
 }

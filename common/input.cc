@@ -7,13 +7,16 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/crlf.h"
 #include "common/output.h"
 #include "common/pipe.h"
 #include "common/ready.h"
 
-Input::Input(int fd, Output* pending, std::span<char> storage)
-    : fd_(fd), pending_(pending), buffer_(storage.data()), size_(storage.size()) {
+Input::Input(int fd, Output* pending, const CrlfKernels& crlf, std::span<char> storage)
+    : fd_(fd),
+      pending_(pending),
+      squeeze_crlf_(crlf.squeeze),
+      buffer_(storage.data()),
+      size_(storage.size()) {
   if (size_ < 2) {
     size_ = kBlockSize;
     owned_.reset(new char[size_]);
@@ -21,8 +24,9 @@ Input::Input(int fd, Output* pending, std::span<char> storage)
   }
 }
 
-Input::Input(std::string_view data, std::size_t block)
-    : data_(data),
+Input::Input(std::string_view data, std::size_t block, const CrlfKernels& crlf)
+    : squeeze_crlf_(crlf.squeeze),
+      data_(data),
       block_(std::max<std::size_t>(block, 1)),
       owned_(new char[block_ + 1]),
       buffer_(owned_.get()),
@@ -105,5 +109,5 @@ std::size_t Input::drop_cr(char* p, std::size_t n) {
   if (cr == nullptr)
     return n;
   auto before = static_cast<std::size_t>(cr - p);
-  return before + crlf_kernels().squeeze(cr, n - before);
+  return before + squeeze_crlf_(cr, n - before);
 }

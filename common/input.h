@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/crlf.h"
+
 class Output;
 
 // True for the bytes that the C formatted-input conversions skip in the
@@ -22,14 +24,16 @@ class Input {
   static constexpr int kEnd = -1;
   static constexpr std::size_t kBlockSize = 128 * 1024;
 
-  // Reads `fd` in blocks. Before every read that may block, `pending` (if
-  // any) is flushed, so that answers are never held back waiting for input.
-  // The block is `storage` if given (it is never cleared: only the bytes
-  // read are touched), else allocated.
-  Input(int fd, Output* pending, std::span<char> storage = {});
+  // Reads `fd` in blocks, squeezing CR LF by the kernels of `crlf` (those
+  // of the program's set). Before every read that may block, `pending`
+  // (if any) is flushed, so that answers are never held back waiting for
+  // input. The block is `storage` if given (it is never cleared: only the
+  // bytes read are touched), else allocated.
+  Input(int fd, Output* pending, const CrlfKernels& crlf, std::span<char> storage = {});
   // Reads `data`, handed out in pieces of `block` bytes so that tests see
   // the same block boundaries as a real stream.
-  explicit Input(std::string_view data, std::size_t block = kBlockSize);
+  explicit Input(std::string_view data, std::size_t block = kBlockSize,
+                 const CrlfKernels& crlf = kCrlfPortable);
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
@@ -112,6 +116,7 @@ class Input {
 
   int fd_ = -1;
   Output* pending_ = nullptr;
+  CrlfSqueezer squeeze_crlf_ = nullptr;
   std::string_view data_;
   std::size_t block_ = kBlockSize;
 

@@ -1,33 +1,26 @@
 #include "common/tokens.h"
 
+const TokenKernels kTokensPortable = {.set = KernelSet::kPortable, .index = Tokens::index_portable};
+#if defined(__x86_64__)
+const TokenKernels kTokensSse2 = {.set = KernelSet::kSse2, .index = Tokens::index_sse2};
+const TokenKernels kTokensAvx2 = {.set = KernelSet::kAvx2, .index = Tokens::index_avx2};
+const TokenKernels kTokensAvx512 = {.set = KernelSet::kAvx512, .index = Tokens::index_avx512};
+#endif
+
 namespace {
 
-const TokenKernels kTokensPortable = {KernelSet::kPortable, Tokens::index_portable};
+const TokenKernels* const kBestFirst[] = {
 #if defined(__x86_64__)
-const TokenKernels kTokensSse2 = {KernelSet::kSse2, Tokens::index_sse2};
-const TokenKernels kTokensAvx2 = {KernelSet::kAvx2, Tokens::index_avx2};
-const TokenKernels kTokensAvx512 = {KernelSet::kAvx512, Tokens::index_avx512};
+    &kTokensAvx512,
+    &kTokensAvx2,
+    &kTokensSse2,
 #endif
+    &kTokensPortable,
+};
 
 }  // namespace
 
-const TokenKernels& token_kernels(KernelSet set) {
-#if defined(__x86_64__)
-  if (set == KernelSet::kAvx512)
-    return kTokensAvx512;
-  if (set == KernelSet::kAvx2)
-    return kTokensAvx2;
-  if (set != KernelSet::kPortable)
-    return kTokensSse2;
-#endif
-  (void)set;
-  return kTokensPortable;
-}
-
-const TokenKernels& token_kernels() {
-  static const TokenKernels& best = token_kernels(best_kernel_set());
-  return best;
-}
+const TokenKernels& token_kernels(KernelSet set) { return kernels_for(set, kBestFirst); }
 
 long long Tokens::line_feeds(std::uint32_t offset) const {
   std::uint32_t block = offset / 64;

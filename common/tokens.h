@@ -21,21 +21,26 @@ struct TokenKernels {
   void (*index)(Tokens& tokens, const char* p, std::size_t n);
 };
 
+// The tables, each payoff's bundle holding one of them.
+extern const TokenKernels kTokensPortable;
+#if defined(__x86_64__)
+extern const TokenKernels kTokensSse2;
+extern const TokenKernels kTokensAvx2;
+extern const TokenKernels kTokensAvx512;
+#endif
+
 // The table of `set`, or of the best set below it that has one.
 const TokenKernels& token_kernels(KernelSet set);
-// The table of the best set this CPU runs, picked once.
-const TokenKernels& token_kernels();
 
 class Tokens {
  public:
   static constexpr std::size_t kStretch = 4096;  // bytes indexed at most
 
-  // Indexes the words that lie wholly within [p, p + n), n a multiple of
-  // 64 and at most kStretch, taking p as the start of a word if it is not
-  // white space. A word that runs up to p + n may go on beyond it and is
-  // left out. By the kernels of this CPU.
-  void index(const char* p, std::size_t n) { token_kernels().index(*this, p, n); }
   // The ways of indexing, each in a file of its own; tokens.cc lists them.
+  // Each indexes the words that lie wholly within [p, p + n), n a multiple
+  // of 64 and at most kStretch, taking p as the start of a word if it is
+  // not white space. A word that runs up to p + n may go on beyond it and
+  // is left out.
   static void index_portable(Tokens& tokens, const char* p, std::size_t n);
   static void index_sse2(Tokens& tokens, const char* p, std::size_t n);
   static void index_avx2(Tokens& tokens, const char* p, std::size_t n);

@@ -6,6 +6,15 @@
 #include "common/cpu.h"
 #include "common/tokens.h"
 
+// GCC 12's 512-bit intrinsics fill their unused sources from
+// _mm512_undefined_epi32(), which it then reports as used uninitialized
+// once they are inlined here (GCC bug 105593).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace {
 
 // The first 32 byte offsets of `compressed`, plus `base`, as 32-bit offsets.
@@ -53,4 +62,6 @@ namespace {
   }
   tokens.count_ = ends;
 }
+#pragma GCC diagnostic pop
+
 #endif  // defined(__x86_64__)

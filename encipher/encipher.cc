@@ -106,29 +106,20 @@ std::size_t encipher(const EncipherKernels& kernels, std::string_view line, std:
 
 std::string encipher(std::string_view line, std::int32_t key) {
   std::string out(line.size(), '\0');
-  out.resize(encipher(encipher_kernels(), line, static_cast<std::size_t>(key < 1 ? 1 : key),
+  out.resize(encipher(kEncipherPortable, line, static_cast<std::size_t>(key < 1 ? 1 : key),
                       out.data(), out.size()));
   return out;
 }
 
-const EncipherKernels& encipher_kernels(KernelSet set) {
-  switch (set) {
-#if defined(__x86_64__)
-    case KernelSet::kAvx512:
-      return kEncipherAvx512;
-    case KernelSet::kAvx2:
-      return kEncipherAvx2;
-    case KernelSet::kSsse3:
-      return kEncipherSsse3;
-    case KernelSet::kSse2:
-      return kEncipherSse2;
-#endif
-    default:
-      return kEncipherPortable;
-  }
-}
+namespace {
 
-const EncipherKernels& encipher_kernels() {
-  static const EncipherKernels& best = encipher_kernels(best_kernel_set());
-  return best;
-}
+const EncipherKernels* const kBestFirst[] = {
+#if defined(__x86_64__)
+    &kEncipherAvx512,   &kEncipherAvx2, &kEncipherSsse3, &kEncipherSse2,
+#endif
+    &kEncipherPortable,
+};
+
+}  // namespace
+
+const EncipherKernels& encipher_kernels(KernelSet set) { return kernels_for(set, kBestFirst); }

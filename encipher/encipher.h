@@ -39,7 +39,7 @@ std::size_t transpose_band(std::size_t k);
 std::size_t encipher(const EncipherKernels& kernels, std::string_view line, std::size_t key,
                      char* out, std::size_t room);
 
-// The same with the kernels of this CPU, as a string.
+// The same by the portable kernels, as a string.
 std::string encipher(std::string_view line, std::int32_t key);
 
 #endif  // ENCIPHER_ENCIPHER_H_

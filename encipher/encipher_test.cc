@@ -41,7 +41,6 @@ TEST(EncipherTest, EveryRunnableSetHasItsOwnTable) {
   for (KernelSet set : runnable_kernel_sets())
     EXPECT_EQ(encipher_kernels(set).set, set) << kernel_set_name(set);
   EXPECT_EQ(runnable_kernel_sets().back(), KernelSet::kPortable);
-  EXPECT_EQ(&encipher_kernels(), &encipher_kernels(runnable_kernel_sets().front()));
 }
 
 TEST_P(KernelTest, Examples) {
@@ -69,7 +68,7 @@ TEST_P(KernelTest, Examples) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(encipher(c.line, static_cast<std::size_t>(c.key)), c.want) << c.key << " " << c.line;
-  EXPECT_EQ(::encipher("hello world", 3), "HOREWLLODL");  // the CPU's own set
+  EXPECT_EQ(::encipher("hello world", 3), "HOREWLLODL");  // the portable set
 }
 
 TEST_P(KernelTest, UpperCasesExactlyAToZ) {

@@ -1,8 +1,9 @@
 // The kernels of encipher, one table for each instruction set: the ways
 // of cleaning and transposing a text, the paths that take short and
 // medium lines and windows of short records in registers, and the record
-// loop compiled with them inlined. Each set's kernels live in a file of
-// their own, kernels_SET.cc; encipher_kernels() picks the table.
+// loop compiled with them inlined, and the CR LF squeeze of the same set:
+// every kernel encipher calls. Each set's kernels live in a file of their
+// own, kernels_SET.cc, with its table.
 #ifndef ENCIPHER_KERNELS_H_
 #define ENCIPHER_KERNELS_H_
 
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "common/cpu.h"
+#include "common/crlf.h"
 
 class Output;
 
@@ -71,6 +73,7 @@ using BlockRecords = const char* (*)(const EncipherKernels& kernels, const char*
 
 struct EncipherKernels {
   KernelSet set;
+  const CrlfKernels& crlf;
   CleanKernel clean;
   TransposeKernel transpose;
   ShortPath short_line;
@@ -84,8 +87,6 @@ struct EncipherKernels {
 // The table of `set`, or of the best set below it that encipher has
 // kernels for.
 const EncipherKernels& encipher_kernels(KernelSet set);
-// The table of the best set this CPU runs, picked once.
-const EncipherKernels& encipher_kernels();
 
 // The tables, each defined in its set's file.
 extern const EncipherKernels kEncipherPortable;

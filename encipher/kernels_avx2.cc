@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "common/cpu.h"
+#include "common/crlf.h"
 #include "common/tokens.h"
 #include "encipher/block_records.h"
 #include "encipher/kernels.h"
@@ -319,8 +320,16 @@ struct Paths {
 }  // namespace
 
 const EncipherKernels kEncipherAvx2 = {
-    KernelSet::kAvx2, clean_ssse3, transpose_avx2,  short_line_avx2,    Paths::kShortLimit,
-    medium_avx2,      window_avx2, key_value_ssse3, block_records_avx2,
+    .set = KernelSet::kAvx2,
+    .crlf = kCrlfSse2,
+    .clean = clean_ssse3,
+    .transpose = transpose_avx2,
+    .short_line = short_line_avx2,
+    .short_limit = Paths::kShortLimit,
+    .medium = medium_avx2,
+    .window = window_avx2,
+    .read_key = key_value_ssse3,
+    .block_records = block_records_avx2,
 };
 
 #endif  // defined(__x86_64__)

@@ -10,11 +10,21 @@
 #include <cstring>
 
 #include "common/cpu.h"
+#include "common/crlf.h"
 #include "common/tokens.h"
 #include "encipher/block_records.h"
 #include "encipher/kernels.h"
 #include "encipher/kernels_x86.h"
 #include "encipher/key.h"
+
+// GCC 12's 512-bit intrinsics fill their unused sources from
+// _mm512_undefined_epi32(), which it then reports as used uninitialized
+// once they are inlined here (GCC bug 105593).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace {
 
@@ -283,8 +293,18 @@ struct Paths {
 }  // namespace
 
 const EncipherKernels kEncipherAvx512 = {
-    KernelSet::kAvx512, clean_avx512,  transpose_avx512, short_line_avx512,    Paths::kShortLimit,
-    medium_avx512,      window_avx512, key_value_ssse3,  block_records_avx512,
+    .set = KernelSet::kAvx512,
+    .crlf = kCrlfAvx512,
+    .clean = clean_avx512,
+    .transpose = transpose_avx512,
+    .short_line = short_line_avx512,
+    .short_limit = Paths::kShortLimit,
+    .medium = medium_avx512,
+    .window = window_avx512,
+    .read_key = key_value_ssse3,
+    .block_records = block_records_avx512,
 };
+
+#pragma GCC diagnostic pop
 
 #endif  // defined(__x86_64__)

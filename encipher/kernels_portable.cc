@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/crlf.h"
 #include "common/tokens.h"
 #include "encipher/block_records.h"
 #include "encipher/encipher.h"
@@ -99,7 +100,14 @@ const char* block_records_portable(const EncipherKernels& kernels, const char* p
 }  // namespace
 
 const EncipherKernels kEncipherPortable = {
-    KernelSet::kPortable,   clean,   transpose_columns, short_line,
-    Paths::kShortLimit,     nullptr, nullptr,           key_value,
-    block_records_portable,
+    .set = KernelSet::kPortable,
+    .crlf = kCrlfPortable,
+    .clean = clean,
+    .transpose = transpose_columns,
+    .short_line = short_line,
+    .short_limit = Paths::kShortLimit,
+    .medium = nullptr,
+    .window = nullptr,
+    .read_key = key_value,
+    .block_records = block_records_portable,
 };

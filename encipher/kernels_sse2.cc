@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/crlf.h"
 #include "common/tokens.h"
 #include "encipher/block_records.h"
 #include "encipher/kernels.h"
@@ -95,8 +96,16 @@ void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
 }
 
 const EncipherKernels kEncipherSse2 = {
-    KernelSet::kSse2, clean_sse2, transpose_sse2, short_line,         Paths::kShortLimit,
-    nullptr,          nullptr,    key_value,      block_records_sse2,
+    .set = KernelSet::kSse2,
+    .crlf = kCrlfSse2,
+    .clean = clean_sse2,
+    .transpose = transpose_sse2,
+    .short_line = short_line,
+    .short_limit = Paths::kShortLimit,
+    .medium = nullptr,
+    .window = nullptr,
+    .read_key = key_value,
+    .block_records = block_records_sse2,
 };
 
 #endif  // defined(__x86_64__)

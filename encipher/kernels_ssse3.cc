@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/cpu.h"
+#include "common/crlf.h"
 #include "common/tokens.h"
 #include "encipher/block_records.h"
 #include "encipher/kernels.h"
@@ -75,8 +76,16 @@ struct Paths {
 }  // namespace
 
 const EncipherKernels kEncipherSsse3 = {
-    KernelSet::kSsse3, clean_ssse3, transpose_sse2,  short_line_ssse3,    Paths::kShortLimit,
-    nullptr,           nullptr,     key_value_ssse3, block_records_ssse3,
+    .set = KernelSet::kSsse3,
+    .crlf = kCrlfSse2,
+    .clean = clean_ssse3,
+    .transpose = transpose_sse2,
+    .short_line = short_line_ssse3,
+    .short_limit = Paths::kShortLimit,
+    .medium = nullptr,
+    .window = nullptr,
+    .read_key = key_value_ssse3,
+    .block_records = block_records_ssse3,
 };
 
 #endif  // defined(__x86_64__)

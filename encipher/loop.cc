@@ -64,7 +64,7 @@ void write_long(Output& out, const char* text, std::size_t n, std::size_t k) {
 
 }  // namespace
 
-std::string encipher_records_with(Input& in, Output& out, const EncipherKernels& kernels) {
+std::string encipher_records(Input& in, Output& out, const EncipherKernels& kernels) {
   BigBuffer text;  // the cleaned text of a long line, kept for the next
   while (!out.failed()) {
     {
@@ -106,8 +106,4 @@ std::string encipher_records_with(Input& in, Output& out, const EncipherKernels&
     write_long(out, text.data(), n, static_cast<std::size_t>(key));
   }
   return "";
-}
-
-std::string encipher_records(Input& in, Output& out) {
-  return encipher_records_with(in, out, encipher_kernels());
 }

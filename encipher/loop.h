@@ -9,8 +9,7 @@
 #include "common/output.h"
 #include "encipher/kernels.h"
 
-// With the kernels of this CPU, or of the set given.
-std::string encipher_records(Input& in, Output& out);
-std::string encipher_records_with(Input& in, Output& out, const EncipherKernels& kernels);
+// With the kernels of the program's bundle.
+std::string encipher_records(Input& in, Output& out, const EncipherKernels& kernels);
 
 #endif  // ENCIPHER_LOOP_H_

@@ -4,6 +4,7 @@
 
 #include "bench/baseline.h"
 #include "common/cpu.h"
+#include "common/crlf.h"
 #include "encipher/loop.h"
 #include "hailstone/loop.h"
 #include "payoff/loop.h"
@@ -19,21 +20,15 @@ void check_ending(const char* program, int status, const std::string& err) {
   std::abort();
 }
 
-std::vector<RecordLoop> every_set(std::string_view program) {
-  std::vector<RecordLoop> loops;
+std::vector<KernelLoop> every_set(std::string_view program) {
+  std::vector<KernelLoop> loops;
   for (KernelSet set : runnable_kernel_sets()) {
-    if (program == "encipher") {
-      const EncipherKernels& kernels = encipher_kernels(set);
-      loops.emplace_back(
-          [&kernels](Input& in, Output& out) { return encipher_records_with(in, out, kernels); });
-    } else if (program == "payoff") {
-      const PayoffKernels& kernels = payoff_kernels(set);
-      loops.emplace_back(
-          [&kernels](Input& in, Output& out) { return payoff_records_with(in, out, kernels); });
-    } else {
-      loops.emplace_back(hailstone_records);
-      break;
-    }
+    if (program == "encipher")
+      loops.push_back(bind_kernels(encipher_kernels(set), encipher_records));
+    else if (program == "payoff")
+      loops.push_back(bind_kernels(payoff_kernels(set), payoff_records));
+    else
+      loops.push_back({hailstone_records, &crlf_kernels(set)});
   }
   return loops;
 }
@@ -42,7 +37,7 @@ void check_same(std::string_view program, int (*baseline)(std::FILE*, std::FILE*
                 const std::string& input) {
   int status = -1;
   std::string want = baseline_output(baseline, input, &status);
-  for (const RecordLoop& loop : every_set(program)) {
+  for (const KernelLoop& loop : every_set(program)) {
     std::string out;
     std::string err;
     int fast_status = run_in_memory("fuzz", loop, input, 1 + input.size() % 4096, &out, &err);

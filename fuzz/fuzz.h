@@ -16,10 +16,10 @@
 // exactly one diagnostic line "program: ..." and status 1.
 void check_ending(const char* program, int status, const std::string& err);
 
-// The record loop of `program` ("encipher", "payoff", "hailstone") once
-// for each kernel set that this CPU runs, the best first; one loop for a
-// program without kernel sets.
-std::vector<RecordLoop> every_set(std::string_view program);
+// The record loop of `program` ("encipher", "payoff", "hailstone") bound
+// to its bundle of kernels once for each kernel set that this CPU runs, the
+// best first.
+std::vector<KernelLoop> every_set(std::string_view program);
 
 // Aborts unless every loop of `program` and `baseline` give the same
 // output for `input`.

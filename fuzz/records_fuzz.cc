@@ -7,13 +7,13 @@
 #include "fuzz/fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::vector<RecordLoop> loops = every_set(PROGRAM);
+  static const std::vector<KernelLoop> loops = every_set(PROGRAM);
   std::size_t block = size == 0 ? 1 : 1 + data[0] % 64;
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::string first_out;
   std::string first_err;
   int first_status = -1;
-  for (const RecordLoop& loop : loops) {
+  for (const KernelLoop& loop : loops) {
     std::string out;
     std::string err;
     int status = run_in_memory(PROGRAM, loop, input, block, &out, &err);

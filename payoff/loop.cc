@@ -93,7 +93,7 @@ bool answer_plain(Output& out, const PlainPair& pair, std::size_t r) {
 
 }  // namespace
 
-std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& kernels) {
+std::string payoff_records(Input& in, Output& out, const PayoffKernels& kernels) {
   // Records in the buffer are read many at a time: the words of a stretch
   // are found first, then each record is read from its four words, all
   // at once, two records at a time where both are plain. A record that is not four words of the
@@ -213,8 +213,4 @@ std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& ker
       return why;
   }
   return "";
-}
-
-std::string payoff_records(Input& in, Output& out) {
-  return payoff_records_with(in, out, payoff_kernels());
 }

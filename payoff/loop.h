@@ -9,8 +9,7 @@
 #include "common/output.h"
 #include "payoff/pairs.h"
 
-// With the kernels of this CPU, or of the set given.
-std::string payoff_records(Input& in, Output& out);
-std::string payoff_records_with(Input& in, Output& out, const PayoffKernels& kernels);
+// With the kernels of the program's bundle.
+std::string payoff_records(Input& in, Output& out, const PayoffKernels& kernels);
 
 #endif  // PAYOFF_LOOP_H_

@@ -2,5 +2,6 @@
 // rate in percent, "yes" when the compound balance is paid off, else "no".
 #include "common/filter.h"
 #include "payoff/loop.h"
+#include "payoff/pairs.h"
 
-int main() { return filter_main("payoff", payoff_records); }
+int main() { return filter_main("payoff", payoff_kernels, payoff_records); }

@@ -9,36 +9,49 @@
 
 namespace {
 
-const PayoffKernels kPayoffPortable = {KernelSet::kPortable, token_kernels(KernelSet::kPortable),
-                                       read_pair_portable, answer_eight_portable};
+const PayoffKernels kPayoffPortable = {
+    .set = KernelSet::kPortable,
+    .crlf = kCrlfPortable,
+    .tokens = kTokensPortable,
+    .read_pair = read_pair_portable,
+    .answer_eight = answer_eight_portable,
+};
 #if defined(__x86_64__)
-const PayoffKernels kPayoffSse2 = {KernelSet::kSse2, token_kernels(KernelSet::kSse2),
-                                   read_pair_portable, answer_eight_portable};
-const PayoffKernels kPayoffAvx2 = {KernelSet::kAvx2, token_kernels(KernelSet::kAvx2),
-                                   read_pair_portable, answer_eight_avx2};
-const PayoffKernels kPayoffAvx512 = {KernelSet::kAvx512, token_kernels(KernelSet::kAvx512),
-                                     read_pair_avx512, answer_eight_avx512};
+const PayoffKernels kPayoffSse2 = {
+    .set = KernelSet::kSse2,
+    .crlf = kCrlfSse2,
+    .tokens = kTokensSse2,
+    .read_pair = read_pair_portable,
+    .answer_eight = answer_eight_portable,
+};
+const PayoffKernels kPayoffAvx2 = {
+    .set = KernelSet::kAvx2,
+    .crlf = kCrlfSse2,
+    .tokens = kTokensAvx2,
+    .read_pair = read_pair_portable,
+    .answer_eight = answer_eight_avx2,
+};
+const PayoffKernels kPayoffAvx512 = {
+    .set = KernelSet::kAvx512,
+    .crlf = kCrlfAvx512,
+    .tokens = kTokensAvx512,
+    .read_pair = read_pair_avx512,
+    .answer_eight = answer_eight_avx512,
+};
 #endif
+
+const PayoffKernels* const kBestFirst[] = {
+#if defined(__x86_64__)
+    &kPayoffAvx512,
+    &kPayoffAvx2,
+    &kPayoffSse2,
+#endif
+    &kPayoffPortable,
+};
 
 }  // namespace
 
-const PayoffKernels& payoff_kernels(KernelSet set) {
-#if defined(__x86_64__)
-  if (set == KernelSet::kAvx512)
-    return kPayoffAvx512;
-  if (set == KernelSet::kAvx2)
-    return kPayoffAvx2;
-  if (set != KernelSet::kPortable)
-    return kPayoffSse2;
-#endif
-  (void)set;
-  return kPayoffPortable;
-}
-
-const PayoffKernels& payoff_kernels() {
-  static const PayoffKernels& best = payoff_kernels(best_kernel_set());
-  return best;
-}
+const PayoffKernels& payoff_kernels(KernelSet set) { return kernels_for(set, kBestFirst); }
 
 // Where the difference is zero or below and the integers are not all zero
 // (so that no rate makes the end record), the verdict is "yes" by the

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "common/cpu.h"
+#include "common/crlf.h"
 #include "common/tokens.h"
 
 struct PlainPair {
@@ -86,10 +87,11 @@ struct EightValues {
 std::size_t answer_values(const EightValues& values, const char* p, const char* end,
                           const std::uint32_t* starts, const std::uint32_t* ends, char* to);
 
-// The kernels of payoff's record loop: the word index, the pair reader
-// and the reader of eight records.
+// Every kernel payoff calls: the CR LF squeeze, the word index, the pair
+// reader and the reader of eight records.
 struct PayoffKernels {
   KernelSet set;
+  const CrlfKernels& crlf;
   const TokenKernels& tokens;
   PairReader read_pair;
   EightAnswerer answer_eight;
@@ -97,7 +99,5 @@ struct PayoffKernels {
 
 // The table of `set`, or of the best set below it that has one.
 const PayoffKernels& payoff_kernels(KernelSet set);
-// The table of the best set this CPU runs, picked once.
-const PayoffKernels& payoff_kernels();
 
 #endif  // PAYOFF_PAIRS_H_

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/baseline.h"
+#include "common/crlf.h"
 #include "common/filter.h"
 #include "common/kernel_sets_test.h"
 #include "encipher/loop.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-void expect_same(int (*baseline)(std::FILE*, std::FILE*), const RecordLoop& loop,
+void expect_same(int (*baseline)(std::FILE*, std::FILE*), const KernelLoop& loop,
                  const std::string& input) {
   int baseline_status = -1;
   std::string want = baseline_output(baseline, input, &baseline_status);
@@ -34,17 +35,61 @@ void expect_same(int (*baseline)(std::FILE*, std::FILE*), const RecordLoop& loop
 // set that this CPU runs, the set's name ending the test's name.
 class SetTest : public testing::TestWithParam<KernelSet> {
  protected:
-  static RecordLoop encipher_loop() {
-    const EncipherKernels& kernels = encipher_kernels(GetParam());
-    return [&kernels](Input& in, Output& out) { return encipher_records_with(in, out, kernels); };
+  static KernelLoop encipher_loop() {
+    return bind_kernels(encipher_kernels(GetParam()), encipher_records);
   }
-  static RecordLoop payoff_loop() {
-    const PayoffKernels& kernels = payoff_kernels(GetParam());
-    return [&kernels](Input& in, Output& out) { return payoff_records_with(in, out, kernels); };
+  static KernelLoop payoff_loop() {
+    return bind_kernels(payoff_kernels(GetParam()), payoff_records);
   }
 };
 
 INSTANTIATE_TEST_SUITE_P(DifferentialTest, SetTest, EVERY_KERNEL_SET);
+
+// CR LF input as its LF twin, with each set's bundle: the CR LF squeeze a
+// program's bundle holds is its set's own (another set's there would run
+// in place of the set under test), and answers as the twin's, CR LF falling
+// on every side of the block boundaries and of the vector widths.
+TEST_P(SetTest, CrLfInputAsItsLfTwin) {
+  const CrlfKernels& crlf = crlf_kernels(GetParam());
+  struct Program {
+    const char* name;
+    KernelLoop loop;
+    int (*baseline)(std::FILE*, std::FILE*);
+    const char* records;  // a stray CR mid-line stays a byte of its own
+    const char* end;
+  } programs[] = {
+      {"encipher", encipher_loop(), baseline_encipher, "3\nhello world\n12\nab\rcd ef\n", "0\n"},
+      {"payoff", payoff_loop(), baseline_payoff, "1000 200 10 5\n500\r800 5 3\n", "0 0 0 0\n"},
+      {"hailstone", KernelLoop{hailstone_records, &crlf}, baseline_hailstone, "6 7\n27\r9\n",
+       "0 0\n"},
+  };
+  for (const Program& program : programs) {
+    ASSERT_EQ(program.loop.crlf, &crlf) << program.name;
+    std::mt19937 rng(5);
+    std::string lf;
+    std::string crlf_text;
+    for (int i = 0; i < 2000; ++i) {
+      for (const char* c = program.records; *c != 0; ++c) {
+        if (*c == '\n' && rng() % 2 == 0)
+          crlf_text += '\r';
+        crlf_text += *c;
+      }
+      lf += program.records;
+    }
+    lf += program.end;
+    crlf_text += program.end;
+    int status = -1;
+    std::string want = baseline_output(program.baseline, lf, &status);
+    ASSERT_EQ(status, 0);
+    for (std::size_t block :
+         {std::size_t{7}, std::size_t{100}, std::size_t{4096}, Input::kBlockSize}) {
+      std::string out;
+      std::string err;
+      EXPECT_EQ(run_in_memory("test", program.loop, crlf_text, block, &out, &err), 0);
+      ASSERT_EQ(out, want) << program.name << ", block " << block;
+    }
+  }
+}
 
 // The generators draw in statements of their own: the order in which the
 // operands of one expression are evaluated is unspecified, and compilers
@@ -196,7 +241,7 @@ TEST(DifferentialTest, Hailstone) {
         input += std::to_string(v) + " " + std::to_string(v) + "\n" + std::to_string(v) + " 1\n";
   }
   input += "0 0\n5 5\n";
-  expect_same(baseline_hailstone, hailstone_records, input);
+  expect_same(baseline_hailstone, KernelLoop{hailstone_records, &kCrlfPortable}, input);
 }
 
 }  // namespace
