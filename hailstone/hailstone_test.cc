@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "common/filter.h"
+#include "hailstone/decimal.h"
 #include "hailstone/loop.h"
 
 namespace {
@@ -210,6 +213,18 @@ TEST(HailstoneLoopTest, RecordsOnEitherSideOfTheQuickRead) {
       {"1 1\n5 0\n", line(1, 1), "test: line 2: second number is not positive"},
       {"1 1\n0 5\n", line(1, 1), "test: line 2: first number is not positive"},
       {"1 1\n0\n5\n", line(1, 1), "test: line 2: first number is not positive"},
+      // Runs of up to 19 digits in one go, and the edges of the range.
+      {"4611686018427387904 1152921504606846976\n1000000000000000000 7\n"
+       "7 1000000000000000000\n0 0\n",
+       line(std::int64_t{1} << 62, std::int64_t{1} << 60) + line(1000000000000000000, 7) +
+           line(7, 1000000000000000000),
+       ""},
+      {"00000000000000000001234 0000000000000000007 0 0", line(1234, 7), ""},
+      {"1 1\n9223372036854775808 7\n", line(1, 1), "test: line 2: first number is out of range"},
+      {"1 1\n7 12345678901234567890\n", line(1, 1),
+       "test: line 2: second number is out of range"},
+      {"1 1\n9223372036854775807 7\n", line(1, 1),
+       "test: line 2: the path of the first number leaves the 64-bit range"},
   };
   for (const Case& c : cases)
     for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
@@ -221,6 +236,40 @@ TEST(HailstoneLoopTest, RecordsOnEitherSideOfTheQuickRead) {
       EXPECT_EQ(err.substr(0, err.find('\n')), c.err) << c.input << " in blocks of " << block;
       EXPECT_EQ(status, *c.err == 0 ? 0 : 1) << c.input;
     }
+}
+
+TEST(DecimalTest, QuotientsByReciprocals) {
+  // The two fixed point quotients of eight_digits(), for every value
+  // they are used on.
+  for (std::uint64_t a = 0; a < 10000; ++a)
+    ASSERT_EQ((a * 10486) >> 20, a / 100) << a;
+  for (std::uint64_t b = 0; b < 100; ++b)
+    ASSERT_EQ((b * 103) >> 10, b / 10) << b;
+}
+
+TEST(DecimalTest, NumbersOfEveryWidth) {
+  // Every count of digits and both sides of each power of ten, then
+  // random values of every width.
+  std::vector<std::uint64_t> values{0, 9223372036854775807U};
+  for (std::uint64_t power = 1; power <= 1000000000000000000U; power *= 10)
+    for (std::uint64_t v : {power - 1, power, power + 1, 2 * power - 1, 9 * power})
+      values.push_back(v);
+  std::mt19937_64 rng(10);
+  for (int i = 0; i < 100000; ++i)
+    values.push_back(rng() >> (1 + rng() % 63));
+  for (std::uint64_t v : values) {
+    char room[32];
+    std::memset(room, '#', sizeof room);
+    char* end = decimal::put_number(room, v);
+    ASSERT_EQ(std::string(room, end), std::to_string(v));
+  }
+  for (std::uint32_t n : {0U, 1U, 10U, 12345678U, 99999999U, 10000000U, 9999U, 10000U}) {
+    char room[8];
+    decimal::store8(room, decimal::eight_digits(n));
+    char want[9];
+    std::snprintf(want, sizeof want, "%08u", n);
+    EXPECT_EQ(std::string(room, 8), want);
+  }
 }
 
 }  // namespace
