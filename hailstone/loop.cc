@@ -35,10 +35,17 @@ void report(Output& out, std::int64_t x, std::int64_t y, const Meeting& at) {
 }
 
 // A run of 1 to 19 digits at p whose value fits in a signed 64-bit
-// number, with 24 bytes readable: its value and its end, or null.
-const char* number_at(const char* p, std::int64_t* value) {
+// number, with 24 bytes readable: its value and its end, or null. Runs
+// of up to 7 digits, the commonest, from one word: such a run is whole
+// when a non-digit follows it within the word.
+[[gnu::always_inline]] inline const char* number_at(const char* p, std::int64_t* value) {
+  std::uint64_t word = digits::load8(p);
+  int count = digits::digit_run(p);
+  if (count - 1U < 7U) {
+    *value = static_cast<std::int64_t>(digits::digits_value(word, count));
+    return p + count;
+  }
   std::uint64_t v = 0;
-  int count = 0;
   const char* end = digits::fast_digits19(p, &v, &count);
   if (end == nullptr || count == 0 || v > std::uint64_t{INT64_MAX})
     return nullptr;
