@@ -4,7 +4,6 @@
 #define COMMON_FAST_SCAN_H_
 
 #include <bit>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 
@@ -169,33 +168,6 @@ inline bool plain_decimal_word(const char* p, std::size_t n, std::uint64_t* mant
   *mantissa = digits::digits_value(packed, size - 1);
   *decimals = size - 1 - at;
   return true;
-}
-
-// double_word() for the words that plain_decimal_word() does not take.
-inline bool other_double_word(const char* p, std::size_t n, const char* end, double* value) {
-  if (scan_double_at(p, end, value) == p + n)
-    return true;
-  // Other decimals (more digits, longer exponents) without a sign that
-  // std::from_chars reads otherwise than "%lf": it takes no '+', and it
-  // reads "nan(...)" whole. It reads the rest exactly as strtod does; a
-  // value it cannot give (overflow, underflow) is left to the full scanner.
-  const char* first = p + (*p == '-');
-  if (*first == '.' || digits::is_digit(static_cast<unsigned char>(*first))) {
-    auto [stop, error] = std::from_chars(p, p + n, *value);
-    return error == std::errc() && stop == p + n;
-  }
-  return false;
-}
-
-inline bool double_word(const char* p, std::size_t n, const char* end, double* value) {
-  std::uint64_t m = 0;
-  int decimals = 0;
-  if (plain_decimal_word(p, n, &m, &decimals)) {
-    // m < 10^8 and 10^decimals are exact: one correctly rounded division.
-    *value = static_cast<double>(m) / fast_scan::kPowersOfTen[decimals];
-    return true;
-  }
-  return other_double_word(p, n, end, value);
 }
 
 #endif  // COMMON_FAST_SCAN_H_

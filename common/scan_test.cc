@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -15,6 +16,35 @@
 #include "common/powers_of_five.h"
 
 namespace {
+
+// A whole word [p, p + n) as a double, by the fast paths and, for the
+// decimals they do not take, std::from_chars: false where neither reads
+// it whole as "%lf" would. What the word tests hold the scanners to.
+bool other_double_word(const char* p, std::size_t n, const char* end, double* value) {
+  if (scan_double_at(p, end, value) == p + n)
+    return true;
+  // Other decimals (more digits, longer exponents) without a sign that
+  // std::from_chars reads otherwise than "%lf": it takes no '+', and it
+  // reads "nan(...)" whole. It reads the rest exactly as strtod does; a
+  // value it cannot give (overflow, underflow) is left to the full scanner.
+  const char* first = p + (*p == '-');
+  if (*first == '.' || digits::is_digit(static_cast<unsigned char>(*first))) {
+    auto [stop, error] = std::from_chars(p, p + n, *value);
+    return error == std::errc() && stop == p + n;
+  }
+  return false;
+}
+
+bool double_word(const char* p, std::size_t n, const char* end, double* value) {
+  std::uint64_t m = 0;
+  int decimals = 0;
+  if (plain_decimal_word(p, n, &m, &decimals)) {
+    // m < 10^8 and 10^decimals are exact: one correctly rounded division.
+    *value = static_cast<double>(m) / fast_scan::kPowersOfTen[decimals];
+    return true;
+  }
+  return other_double_word(p, n, end, value);
+}
 
 struct Scanned {
   Scan status;

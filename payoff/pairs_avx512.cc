@@ -9,6 +9,7 @@
 #include "common/cpu.h"
 #include "common/digits.h"
 #include "payoff/pairs.h"
+#include "payoff/payoff.h"
 #include "payoff/rate_words_avx512.h"
 
 // GCC 12's 512-bit intrinsics fill their unused sources from
@@ -21,6 +22,11 @@
 #endif
 
 namespace {
+
+// An unsigned constant in every 64-bit lane.
+[[FILTERS_AVX512]] inline __m512i constant(std::uint64_t c) {
+  return _mm512_set1_epi64(static_cast<long long>(c));
+}
 
 // One record's four words, a word to each 64-bit lane of a 256-bit vector
 // (two records in one 512-bit vector ran the records of other forms 12%
@@ -196,7 +202,7 @@ struct LogBounds {
   __m512d factor =
       _mm512_add_pd(_mm512_mul_pd(_mm512_div_pd(rate, _mm512_set1_pd(12.0)), _mm512_set1_pd(0.01)),
                     _mm512_set1_pd(1.0));
-  const __m512d log2e = _mm512_set1_pd(1.4426950408889634);
+  const __m512d log2e = _mm512_set1_pd(proof::kLog2E);
   __m512d n = _mm512_cvtepi64_pd(months);
   __m512d x = _mm512_sub_pd(factor, _mm512_set1_pd(1.0));
   __m512d upper = _mm512_mul_pd(_mm512_mul_pd(n, x), log2e);
@@ -215,15 +221,15 @@ struct LogBounds {
 // `open`: clears the lanes it settles from *open and sets those it
 // settles "yes" in *yes.
 [[FILTERS_AVX512]] inline void settle(const LogBounds& b, __mmask8* open, __mmask8* yes) {
-  const __m512d margin = _mm512_set1_pd(0x1p-20);
+  const __m512d margin = _mm512_set1_pd(proof::kMargin);
+  const __m512d range = _mm512_set1_pd(proof::kRangeBits);
   __mmask8 yes_here =
       b.usable &
       (_mm512_cmp_pd_mask(b.high, _mm512_sub_pd(_mm512_setzero_pd(), margin), _CMP_LE_OQ) |
-       _mm512_cmp_pd_mask(b.low, _mm512_add_pd(_mm512_set1_pd(63.0), margin), _CMP_GE_OQ));
-  __mmask8 no_here =
-      b.usable &
-      _mm512_cmp_pd_mask(b.high, _mm512_sub_pd(_mm512_set1_pd(63.0), margin), _CMP_LE_OQ) &
-      _mm512_cmp_pd_mask(b.low, margin, _CMP_GE_OQ);
+       _mm512_cmp_pd_mask(b.low, _mm512_add_pd(range, margin), _CMP_GE_OQ));
+  __mmask8 no_here = b.usable &
+                     _mm512_cmp_pd_mask(b.high, _mm512_sub_pd(range, margin), _CMP_LE_OQ) &
+                     _mm512_cmp_pd_mask(b.low, margin, _CMP_GE_OQ);
   *yes |= *open & yes_here;
   *open &= static_cast<__mmask8>(~(yes_here | no_here));
 }
@@ -305,15 +311,16 @@ struct LogBounds {
   const __m512i powers = _mm512_set_epi64(10000000, 1000000, 100000, 10000, 1000, 100, 10, 1);
   __m512i scale = _mm512_permutexvar_epi64(decimals, powers);
   __mmask8 yes = _mm512_cmple_epi64_mask(difference, _mm512_setzero_si512());
+  const __m512i clear_bits = _mm512_set1_epi64(proof::kClearBits);
   __mmask8 in_range =
-      _mm512_cmple_epu64_mask(months, _mm512_set1_epi64(1 << 20)) &
+      _mm512_cmple_epu64_mask(months, constant(proof::kMostMonths)) &
       _mm512_cmple_epu64_mask(decimals, _mm512_set1_epi64(6)) &
-      _mm512_cmplt_epu64_mask(width, _mm512_set1_epi64(60)) &
-      _mm512_cmple_epu64_mask(rate, _mm512_mullo_epi64(scale, _mm512_set1_epi64(1200)));
-  __m512i growth = _mm512_mullo_epi64(_mm512_mullo_epi64(months, rate), _mm512_set1_epi64(3607));
-  __m512i room =
-      _mm512_mullo_epi64(_mm512_mullo_epi64(_mm512_sub_epi64(_mm512_set1_epi64(60), width), scale),
-                         _mm512_set1_epi64(3000000));
+      _mm512_cmplt_epu64_mask(width, clear_bits) &
+      _mm512_cmple_epu64_mask(rate, _mm512_mullo_epi64(scale, constant(proof::kMostRate)));
+  __m512i growth =
+      _mm512_mullo_epi64(_mm512_mullo_epi64(months, rate), constant(proof::kSlopeNumerator));
+  __m512i room = _mm512_mullo_epi64(_mm512_mullo_epi64(_mm512_sub_epi64(clear_bits, width), scale),
+                                    constant(proof::kSlopeDenominator));
   __mmask8 no = in_range & _mm512_cmplt_epu64_mask(growth, room);
   // Records the integers do not settle are tried by the bounds on the
   // balance's logarithm; those still open are answered one by one.

@@ -549,10 +549,10 @@ TEST(RateWordsTest, BoundsLieAtOrAboveTheRates) {
       double value = std::strtod(rates.back().c_str(), nullptr);
       // A term that puts the rate's test at 0 to 59 before the width.
       double target = 59.0 * static_cast<double>(rng() % 1000) / 1000;
-      double most = value > 0 ? target / (value * (1.4428 / 1200) * 12) : 87381;
+      double most = value > 0 ? target / (value * proof::kLog2GrowthPerRateMonth * 12) : 87381;
       years[r] = static_cast<std::int64_t>(std::clamp(most, 1.0, 87381.0));
       months[r] = 12 * years[r];
-      double t = static_cast<double>(months[r]) * value * (1.4428 / 1200);
+      double t = static_cast<double>(months[r]) * value * proof::kLog2GrowthPerRateMonth;
       double width = std::floor(60 - t) + static_cast<double>(rng() % 2);
       width = std::isfinite(width) ? std::clamp(width, 1.0, 63.0) : 1.0;
       amount[r] = std::int64_t{1} << (static_cast<int>(width) - 1);

@@ -7,6 +7,31 @@
 #include <cstdint>
 #include <utility>
 
+// The constants of the proofs below. The vector readers (pairs_avx512.cc,
+// rate_words_avx512.cc) repeat the proofs' operations on them in the
+// lanes, so that a proof changed here changes there too.
+namespace proof {
+// Terms of at most 2^20 months, and rates (in percent) from 0 to 1200,
+// are those whose growth the shortcuts below bound.
+inline constexpr std::uint64_t kMostMonths = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t kMostRate = 1200;
+// A balance whose logarithm stays below this is below 2^61: in range.
+inline constexpr int kClearBits = 60;
+// Truncation holds a balance below 2^63.
+inline constexpr double kRangeBits = 63.0;
+// log2 of the growth over n months at rate r is at most n r times this:
+// 1.4428 exceeds log2 e by 4e-5 of itself, which covers the roundings.
+inline constexpr double kLog2GrowthPerRateMonth = 1.4428 / 1200;
+// The same slope as the integers' ratio: 1.4428 / 1200 = 3607 / 3000000.
+inline constexpr std::uint64_t kSlopeNumerator = 3607;
+inline constexpr std::uint64_t kSlopeDenominator = 3000000;
+static_assert(kSlopeNumerator * 1200 * 10000 == 14428 * kSlopeDenominator);
+// log2 e, and the margin that covers the roundings of the bounds on the
+// balance's logarithm (see settled_by_bounds()).
+inline constexpr double kLog2E = 1.4426950408889634;
+inline constexpr double kMargin = 0x1p-20;
+}  // namespace proof
+
 // The double becomes a signed 64-bit integer by truncation toward zero when
 // -2^63 <= v < 2^63; NaN, the infinities and everything outside give -2^63.
 std::int64_t to_int64(double v);
@@ -34,11 +59,11 @@ bool paid_off_by_pow(std::int64_t difference, std::int64_t months, double factor
 // far more than the rounding of the product. A difference of zero or
 // below must be settled first: only a negative one fails the test here.
 inline bool clearly_unpaid(std::int64_t difference, std::int64_t months, double factor) {
-  if (!(factor >= 1.0 && factor <= 2.0) || static_cast<std::uint64_t>(months) > (1U << 20))
+  if (!(factor >= 1.0 && factor <= 2.0) || static_cast<std::uint64_t>(months) > proof::kMostMonths)
     return false;
   double log2_growth = static_cast<double>(months) * (factor - 1.0) * 1.4427;
   auto log2_difference = std::bit_width(static_cast<std::uint64_t>(difference));
-  return log2_growth + log2_difference < 60;
+  return log2_growth + log2_difference < proof::kClearBits;
 }
 
 // clearly_unpaid() on the rate r itself, before the factor is worked
@@ -53,11 +78,12 @@ inline bool clearly_unpaid(std::int64_t difference, std::int64_t months, double 
 // clearly_unpaid(), the balance lies in [1, 2^61): "no". The test grows
 // with r: it holds for any rate below a bound for which it holds.
 inline bool clearly_unpaid_by_rate(std::int64_t difference, std::int64_t months, double rate) {
-  if (!(rate >= 0.0 && rate <= 1200.0) || static_cast<std::uint64_t>(months) > (1U << 20))
+  if (!(rate >= 0.0 && rate <= static_cast<double>(proof::kMostRate)) ||
+      static_cast<std::uint64_t>(months) > proof::kMostMonths)
     return false;
   auto log2_difference = std::bit_width(static_cast<std::uint64_t>(difference));
-  double log2_growth = static_cast<double>(months) * rate * (1.4428 / 1200);
-  return log2_growth + log2_difference < 60;
+  double log2_growth = static_cast<double>(months) * rate * proof::kLog2GrowthPerRateMonth;
+  return log2_growth + log2_difference < proof::kClearBits;
 }
 
 // The verdict of paid_off_by_pow(), for a difference D >= 1, where
@@ -93,8 +119,9 @@ inline bool settled_by_bounds(std::int64_t difference, std::int64_t months, doub
   }
   if (!(factor > 0.0))
     return false;
-  constexpr double kLog2E = 1.4426950408889634;
-  constexpr double kMargin = 0x1p-20;
+  using proof::kLog2E;
+  using proof::kMargin;
+  using proof::kRangeBits;
   auto n = static_cast<double>(months);
   double x = factor - 1.0;
   double upper = n * x * kLog2E;
@@ -104,8 +131,8 @@ inline bool settled_by_bounds(std::int64_t difference, std::int64_t months, doub
   auto w = static_cast<double>(std::bit_width(static_cast<std::uint64_t>(difference)));
   double high = upper + w;
   double low = lower + w - 1.0;
-  *yes = high <= -kMargin || low >= 63.0 + kMargin;
-  return *yes || (high <= 63.0 - kMargin && low >= kMargin);
+  *yes = high <= -kMargin || low >= kRangeBits + kMargin;
+  return *yes || (high <= kRangeBits - kMargin && low >= kMargin);
 }
 
 // The amount less the payment, grown monthly over `years` at `rate`
@@ -159,13 +186,14 @@ struct PlainRate {
 // [1, 2^61), truncates to at least 1, and the verdict is "no".
 inline bool clearly_unpaid(std::int64_t difference, std::int64_t months, PlainRate rate) {
   static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-  if (static_cast<std::uint64_t>(months) > (1U << 20) || rate.decimals > 6)
+  if (static_cast<std::uint64_t>(months) > proof::kMostMonths || rate.decimals > 6)
     return false;
   std::uint64_t scale = kScale[rate.decimals];
   auto width = std::bit_width(static_cast<std::uint64_t>(difference));
-  bool in_range = (width < 60) & (rate.digits <= 1200 * scale);
-  return in_range & (static_cast<std::uint64_t>(months) * rate.digits * 3607 <
-                     static_cast<std::uint64_t>(60 - width) * scale * 3000000);
+  bool in_range = (width < proof::kClearBits) & (rate.digits <= proof::kMostRate * scale);
+  return in_range &
+         (static_cast<std::uint64_t>(months) * rate.digits * proof::kSlopeNumerator <
+          static_cast<std::uint64_t>(proof::kClearBits - width) * scale * proof::kSlopeDenominator);
 }
 
 // The verdict of paid_off() for a plain rate where the integers and the
@@ -194,11 +222,15 @@ inline bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t yea
   return yes;
 }
 
-// An upper bound, as a plain rate in millionths, of a rate written as
-// digits with at most one point and no sign or exponent (the characters
-// [first, last)), however many digits it has: its whole part and first
-// six decimals, plus one millionth if any digit after them is not 0.
-// False for a rate of 1200 or more, and for any other form.
+// An upper bound b of a decimal rate r >= 0 read as its leading digits: a
+// rate of at most (mantissa + more) 10^exponent, mantissa < 10^19 (as a
+// number scanner gathers them), as a plain rate of at most 6 decimals: exactly
+// that where it has at most 6 decimals, else in millionths,
+// floor(mantissa / 10^k) + 1 >= (mantissa + 1) / 10^k for k = -exponent
+// - 6. floor(mantissa / 10^k) is at most the high word of mantissa
+// ceil(2^64 / 10^k), which exceeds mantissa / 10^k by less than 1: the
+// bound stays within 2 millionths of the rate. False for a rate of 1200
+// or more and for a positive exponent.
 //
 // clearly_unpaid() holds for such a bound b >= r as it would for r
 // itself: the double rate is then at most b (1 + 2^-53) (it is the
@@ -206,44 +238,6 @@ inline bool paid_off(std::int64_t amount, std::int64_t payment, std::int64_t yea
 // the growth and the balance from above by expressions that grow with
 // the rate; the bound is at least 10^-6 unless r = 0, where the factor is
 // exactly 1. So the verdict "no" stands without the rate's value.
-inline bool rate_upper_bound(const char* first, const char* last, PlainRate* bound) {
-  std::uint64_t whole = 0;
-  const char* p = first;
-  for (; p != last && static_cast<unsigned>(*p - '0') < 10U; ++p) {
-    whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
-    if (whole >= 1200)
-      return false;
-  }
-  std::uint64_t millionths = 0;
-  int decimals = 0;
-  bool cut = false;
-  if (p != last && *p == '.') {
-    for (++p; p != last && static_cast<unsigned>(*p - '0') < 10U; ++p) {
-      if (decimals < 6) {
-        millionths = millionths * 10 + static_cast<std::uint64_t>(*p - '0');
-        ++decimals;
-      } else {
-        cut |= *p != '0';
-      }
-    }
-  }
-  if (p != last)
-    return false;
-  for (; decimals < 6; ++decimals)
-    millionths *= 10;
-  *bound = {whole * 1000000 + millionths + static_cast<std::uint64_t>(cut), 6};
-  return true;
-}
-
-// rate_upper_bound() for a decimal read as its leading digits: a rate of
-// at most (mantissa + more) 10^exponent, mantissa < 10^19 (as a number
-// scanner gathers them), as a plain rate of at most 6 decimals: exactly
-// that where it has at most 6 decimals, else in millionths,
-// floor(mantissa / 10^k) + 1 >= (mantissa + 1) / 10^k for k = -exponent
-// - 6. floor(mantissa / 10^k) is at most the high word of mantissa
-// ceil(2^64 / 10^k), which exceeds mantissa / 10^k by less than 1: the
-// bound stays within 2 millionths of the rate. False for a rate of 1200
-// or more and for a positive exponent.
 inline bool rate_upper_bound(std::uint64_t mantissa, std::int64_t exponent, bool more,
                              PlainRate* bound) {
   // ceil(2^64 / 10^k) = floor((2^64 - 1) / 10^k) + 1, as 10^k (k >= 1)
@@ -260,12 +254,12 @@ inline bool rate_upper_bound(std::uint64_t mantissa, std::int64_t exponent, bool
     }
     return p;
   }();
-  constexpr std::uint64_t kLimit = 1200 * std::uint64_t{1000000};
+  constexpr std::uint64_t kLimit = proof::kMostRate * 1000000;
   if (exponent > 0)
     return false;
   if (exponent >= -6) {
     *bound = {mantissa + static_cast<std::uint64_t>(more), static_cast<int>(-exponent)};
-    return mantissa < 1200 * kPowers.of_ten[-exponent];
+    return mantissa < proof::kMostRate * kPowers.of_ten[-exponent];
   }
   std::uint64_t millionths = 1;  // k >= 20: (mantissa + 1) / 10^k <= 1 / 10
   if (exponent >= -25) {

@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "payoff/rate_bound_test.h"
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -158,10 +160,11 @@ TEST(PayoffTest, PlainRatesSameVerdictsAsThePlainRule) {
         i % 2 == 0 ? month_edges[rng() % 10] : static_cast<std::int64_t>(rng() % 100);
     auto months = static_cast<std::uint64_t>(years) * 12;
     // Digits at the integer test's edge, at the rate limit, and anywhere.
-    std::uint64_t edge =
-        months == 0 || width >= 60 || months > (1U << 20)
-            ? 0
-            : (static_cast<std::uint64_t>(60 - width) * scale * 3000000) / (months * 3607);
+    std::uint64_t edge = months == 0 || width >= proof::kClearBits || months > proof::kMostMonths
+                             ? 0
+                             : (static_cast<std::uint64_t>(proof::kClearBits - width) * scale *
+                                proof::kSlopeDenominator) /
+                                   (months * proof::kSlopeNumerator);
     for (std::uint64_t digits : {edge, edge + 1, edge - 1, 1200 * scale, 1200 * scale + 1,
                                  rng() % (2000 * scale), std::uint64_t{0}})
       if (digits < 100000000)

@@ -13,6 +13,7 @@
 #include "common/scan.h"
 #include "payoff/pairs.h"
 #include "payoff/payoff.h"
+#include "payoff/rate_bound_test.h"
 
 namespace {
 

@@ -393,12 +393,14 @@ template <int kRounding>
   __mmask8 settled = static_cast<__mmask8>(~positive & _mm512_test_epi64_mask(integers, integers));
   __m512i width = _mm512_sub_epi64(all(64), _mm512_lzcnt_epi64(difference));
   __m512d growth = _mm512_mul_pd(_mm512_mul_pd(_mm512_cvtepi64_pd(months), bound),
-                                 _mm512_set1_pd(1.4428 / 1200));
-  __mmask8 unpaid = positive & bounded & _mm512_cmple_epu64_mask(months, all(1 << 20)) &
-                    _mm512_cmp_pd_mask(bound, _mm512_setzero_pd(), _CMP_GE_OQ) &
-                    _mm512_cmp_pd_mask(bound, _mm512_set1_pd(1200.0), _CMP_LE_OQ) &
-                    _mm512_cmp_pd_mask(_mm512_add_pd(growth, _mm512_cvtepi64_pd(width)),
-                                       _mm512_set1_pd(60.0), _CMP_LT_OQ);
+                                 _mm512_set1_pd(proof::kLog2GrowthPerRateMonth));
+  __mmask8 unpaid =
+      positive & bounded &
+      _mm512_cmple_epu64_mask(months, all(static_cast<long long>(proof::kMostMonths))) &
+      _mm512_cmp_pd_mask(bound, _mm512_setzero_pd(), _CMP_GE_OQ) &
+      _mm512_cmp_pd_mask(bound, _mm512_set1_pd(static_cast<double>(proof::kMostRate)), _CMP_LE_OQ) &
+      _mm512_cmp_pd_mask(_mm512_add_pd(growth, _mm512_cvtepi64_pd(width)),
+                         _mm512_set1_pd(proof::kClearBits), _CMP_LT_OQ);
   // Over a term of zero months, the balance is the difference as a
   // double, which may round up to 2^63: such records are left open.
   __mmask8 named_yes = positive & named & _mm512_test_epi64_mask(months, months);
