@@ -9,8 +9,9 @@
 #include "common/filter.h"
 #include "common/scan.h"
 #include "common/tokens.h"
-#include "payoff/pairs.h"
+#include "payoff/kernels.h"
 #include "payoff/payoff.h"
+#include "payoff/verdicts.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "common/input.h"
 #include "common/output.h"
-#include "payoff/pairs.h"
+#include "payoff/kernels.h"
 
 // With the kernels of the program's bundle.
 std::string payoff_records(Input& in, Output& out, const PayoffKernels& kernels);

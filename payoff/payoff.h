@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-// The constants of the proofs below. The vector readers (pairs_avx512.cc,
+// The constants of the proofs below. The vector readers (kernels_avx512.cc,
 // rate_words_avx512.cc) repeat the proofs' operations on them in the
 // lanes, so that a proof changed here changes there too.
 namespace proof {

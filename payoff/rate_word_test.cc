@@ -11,9 +11,10 @@
 
 #include "common/input.h"
 #include "common/scan.h"
-#include "payoff/pairs.h"
+#include "payoff/kernels.h"
 #include "payoff/payoff.h"
 #include "payoff/rate_bound_test.h"
+#include "payoff/verdicts.h"
 
 namespace {
 

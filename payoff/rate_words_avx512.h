@@ -1,6 +1,6 @@
 // Rate words of other spellings than "7.25", eight records' at once in
 // the lanes of AVX-512 vectors: the step of the reader of eight
-// (pairs_avx512.cc) for eights with such rates.
+// (kernels_avx512.cc) for eights with such rates.
 #ifndef PAYOFF_RATE_WORDS_AVX512_H_
 #define PAYOFF_RATE_WORDS_AVX512_H_
 

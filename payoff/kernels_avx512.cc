@@ -8,9 +8,10 @@
 
 #include "common/cpu.h"
 #include "common/digits.h"
-#include "payoff/pairs.h"
+#include "payoff/kernels.h"
 #include "payoff/payoff.h"
 #include "payoff/rate_words_avx512.h"
+#include "payoff/verdicts.h"
 
 // GCC 12's 512-bit intrinsics fill their unused sources from
 // _mm512_undefined_epi32(), which it then reports as used uninitialized

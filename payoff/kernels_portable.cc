@@ -1,8 +1,9 @@
 // The portable pair reader and reader of eight records, compiled and
 // tested everywhere: each word by the scanners' own fast paths.
 #include "common/fast_scan.h"
-#include "payoff/pairs.h"
+#include "payoff/kernels.h"
 #include "payoff/payoff.h"
+#include "payoff/verdicts.h"
 
 void read_pair_portable(const char* p, const std::uint32_t* starts, const std::uint32_t* ends,
                         PlainPair* pair) {

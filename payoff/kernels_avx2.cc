@@ -7,7 +7,8 @@
 
 #include "common/cpu.h"
 #include "common/digits.h"
-#include "payoff/pairs.h"
+#include "payoff/kernels.h"
+#include "payoff/verdicts.h"
 
 namespace {
 

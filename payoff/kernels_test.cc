@@ -1,4 +1,4 @@
-#include "payoff/pairs.h"
+#include "payoff/kernels.h"
 
 #include <gtest/gtest.h>
 
