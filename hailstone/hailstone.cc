@@ -81,6 +81,11 @@ struct Tables {
   // bit k - 1 is that of the value at depth k (k from 1 to 64; 0 above
   // v's depth).
   std::array<std::uint64_t, kJumpSize> root{};
+  // For p < 2^K, the parities of K values by depth from a value x at
+  // depth k (bit j for depth k + 1 + j): the value at depth k + K is
+  // (2^K x - W) / 3^c, c the odd ones among the K, with W in the low 20
+  // bits and c above them (see meet_near_root()).
+  std::array<std::uint32_t, kJumpSize> rise{};
 
   constexpr Tables() {
     for (std::uint64_t b = 0; b < kJumpSize; ++b) {
@@ -140,10 +145,33 @@ struct Tables {
       }
       root[v] = bits;
     }
+    for (std::uint64_t p = 0; p < kJumpSize; ++p) {
+      std::uint64_t w = 0;
+      std::uint64_t power = 1;  // 3^(odd parities before bit j)
+      for (int j = 0; j < kJump; ++j) {
+        if ((p >> j & 1) != 0) {
+          w += (std::uint64_t{1} << (kJump - 1 - j)) * power;
+          power *= 3;
+        }
+      }
+      rise[p] = static_cast<std::uint32_t>(w | static_cast<std::uint64_t>(std::popcount(p)) << 20);
+    }
   }
 };
 static_assert(kJumpSize * 130 < (1U << 24), "T^K(b) fits its field");
 constexpr Tables kTables;
+static_assert(power_of_3(kJump) < (1U << 20), "W fits its field");
+
+// The inverses of 3^c modulo 2^64 (3 is odd, so they exist), c <= K.
+constexpr auto kInverse3 = [] {
+  std::array<std::uint64_t, kJump + 1> inverse{};
+  std::uint64_t third = 0xAAAAAAAAAAAAAAAB;  // 3 third = 1 modulo 2^64
+  inverse[0] = 1;
+  for (int c = 1; c <= kJump; ++c)
+    inverse[static_cast<std::size_t>(c)] = inverse[static_cast<std::size_t>(c) - 1] * third;
+  return inverse;
+}();
+static_assert(3 * kInverse3[1] == 1);
 
 // K T-steps of v, counting the standard steps in *steps. Exact for every
 // v whose next K T-values are in range.
@@ -349,6 +377,22 @@ int count_bits(std::uint64_t x) {
   return static_cast<int>((x * 0x0101010101010101) >> 56);
 }
 
+// The value r depths further from 1 than x, for the parities p of the
+// values there (bit j for the value j + 1 depths further; none from bit
+// r on). A value w at depth k + 1 is (2 T(w) - o) / 3^o, o its parity:
+// so with x = A_0 and A_(j+1) = 2 A_j - o_j 3^(c_j) (c_j the odd ones
+// among the first j), the value j depths further is A_j / 3^(c_j), by
+// induction, and A_K = 2^K x - W for W = sum over the odd j of
+// 2^(K-1-j) 3^(c_j), as rise[] holds it. With no parities from bit r on,
+// A_K = 2^(K-r) A_r, so W / 2^(K-r) is exact and gives A_r. A_r =
+// 3^(c_r) times a value below 2^63, and the division is exact: modulo
+// 2^64, a product with the inverse of 3^(c_r) gives it.
+std::uint64_t rise(std::uint64_t x, std::uint64_t p, std::int32_t r) {
+  std::uint32_t e = kTables.rise[p & (kJumpSize - 1)];
+  std::uint64_t w = (e & 0xFFFFF) >> (kJump - r);
+  return ((x << r) - w) * kInverse3[e >> 20];
+}
+
 // The meeting near 1, from the parities by depth (root[]). A value w at
 // depth k >= 1 is fixed by its parent T(w) and its own parity (2 T(w)
 // if even, (2 T(w) - 1) / 3 if odd), so by induction from 1 the value
@@ -364,7 +408,8 @@ int count_bits(std::uint64_t x) {
 // itself, x is on y's path: t = x, m = du (the same with x and y
 // swapped). Else nothing is decided here (false).
 //
-// Then t is u or v taken down to depth m; x needs its standard steps
+// Then t is the value at depth m: from its parities, in two rounds of
+// rise() up to depth 2K, else u or v taken down to depth m. x needs its standard steps
 // to 1 less those of t, which are m T-steps and one more for each odd
 // value among them (the bits below m); y the same. The conversion to
 // standard values is that of meet_from().
@@ -384,10 +429,15 @@ bool meet_near_root(const Trail& a, const Trail& b, Meeting* at) {
     m = shallow;
   }
   std::uint64_t from = du <= dv ? u : v;
-  std::int32_t unused = 0;
-  std::uint64_t t = advance(from, shallow - m, &unused);
-  std::int32_t below =
-      m + count_bits(kTables.root[from] & ((std::uint64_t{1} << m) - 1));
+  std::uint64_t parities = kTables.root[from] & ((std::uint64_t{1} << m) - 1);
+  std::uint64_t t = 0;
+  if (m <= 2 * kJump) {
+    t = rise(rise(1, parities, std::min(m, kJump)), parities >> kJump, std::max(m - kJump, 0));
+  } else {
+    std::int32_t unused = 0;
+    t = advance(from, shallow - m, &unused);
+  }
+  std::int32_t below = m + count_bits(parities);
   at->first_steps = a.steps[a.jumps] + kTables.length[u] - below;
   at->second_steps = b.steps[b.jumps] + kTables.length[v] - below;
   if (at->first_steps == 0 || at->second_steps == 0) {
