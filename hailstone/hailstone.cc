@@ -240,41 +240,45 @@ Walk walk(std::uint64_t v) {
 // and v at that of y's, or any later pair at one depth on both paths, with
 // the standard steps taken so far and the depth they share.
 Meeting meet_from(std::uint64_t u, std::uint64_t v, std::int32_t depth, Meeting at) {
-  for (; depth >= kJump; depth -= kJump) {
-    std::int32_t su = at.first_steps;
-    std::int32_t sv = at.second_steps;
-    std::uint64_t ju = jump(u, &su);
-    std::uint64_t jv = jump(v, &sv);
-    if (ju == jv)
-      break;  // they meet within this jump
-    u = ju;
-    v = jv;
-    at.first_steps = su;
-    at.second_steps = sv;
+  // (u = v, as when one start lies on the other's path, is the meeting
+  // itself, as the rounds below would find.)
+  if (u != v) {
+    for (; depth >= kJump; depth -= kJump) {
+      std::int32_t su = at.first_steps;
+      std::int32_t sv = at.second_steps;
+      std::uint64_t ju = jump(u, &su);
+      std::uint64_t jv = jump(v, &sv);
+      if (ju == jv)
+        break;  // they meet within this jump
+      u = ju;
+      v = jv;
+      at.first_steps = su;
+      at.second_steps = sv;
+    }
+    // Now u and v share a depth and meet within K T-steps: the jump after
+    // them lands both on one value, or else they are fewer than K T-steps
+    // above 1, where both paths end together. T^j(u) = T^j(v) is false for
+    // j below the meeting's distance j* (0 <= j* <= K) and true from j* on,
+    // so a count of the j where they differ finds j*, with look-ups that are
+    // independent of one another and no branch that waits on where the
+    // paths meet. In two rounds, to make few: of j = 4 and 8, those that
+    // differ (f of them) are those below j*, so 4f < j* <= 4f + 4 when
+    // u != v; from the pair at 4f, the distance j* - 4f is (the pair
+    // differs) plus the count of j in 1 .. 3 where the values differ. When
+    // u = v, f = 0 and both counts are 0.
+    static_assert(kJump == 12, "the rounds split K T-steps as 4 + 4 + 4");
+    std::int32_t unused = 0;
+    std::int32_t fours =
+        static_cast<std::int32_t>(part_jump(u, 4, &unused) != part_jump(v, 4, &unused)) +
+        static_cast<std::int32_t>(part_jump(u, 8, &unused) != part_jump(v, 8, &unused));
+    u = part_jump(u, 4 * fours, &at.first_steps);
+    v = part_jump(v, 4 * fours, &at.second_steps);
+    std::int32_t apart = static_cast<std::int32_t>(u != v);
+    for (std::int32_t j = 1; j < 4; ++j)
+      apart += static_cast<std::int32_t>(part_jump(u, j, &unused) != part_jump(v, j, &unused));
+    u = part_jump(u, apart, &at.first_steps);
+    v = part_jump(v, apart, &at.second_steps);
   }
-  // Now u and v share a depth and meet within K T-steps: the jump after
-  // them lands both on one value, or else they are fewer than K T-steps
-  // above 1, where both paths end together. T^j(u) = T^j(v) is false for
-  // j below the meeting's distance j* (0 <= j* <= K) and true from j* on,
-  // so a count of the j where they differ finds j*, with look-ups that are
-  // independent of one another and no branch that waits on where the
-  // paths meet. In two rounds, to make few: of j = 4 and 8, those that
-  // differ (f of them) are those below j*, so 4f < j* <= 4f + 4 when
-  // u != v; from the pair at 4f, the distance j* - 4f is (the pair
-  // differs) plus the count of j in 1 .. 3 where the values differ. When
-  // u = v, f = 0 and both counts are 0.
-  static_assert(kJump == 12, "the rounds split K T-steps as 4 + 4 + 4");
-  std::int32_t unused = 0;
-  std::int32_t fours =
-      static_cast<std::int32_t>(part_jump(u, 4, &unused) != part_jump(v, 4, &unused)) +
-      static_cast<std::int32_t>(part_jump(u, 8, &unused) != part_jump(v, 8, &unused));
-  u = part_jump(u, 4 * fours, &at.first_steps);
-  v = part_jump(v, 4 * fours, &at.second_steps);
-  std::int32_t apart = static_cast<std::int32_t>(u != v);
-  for (std::int32_t j = 1; j < 4; ++j)
-    apart += static_cast<std::int32_t>(part_jump(u, j, &unused) != part_jump(v, j, &unused));
-  u = part_jump(u, apart, &at.first_steps);
-  v = part_jump(v, apart, &at.second_steps);
   if (at.first_steps == 0 || at.second_steps == 0) {
     at.value = static_cast<std::int64_t>(u);
   } else {
@@ -466,12 +470,23 @@ Meeting meet_trails(const Trail& shallow, const Trail& deep, bool swapped) {
     sb = deep.steps[deep.jumps];
     b = advance(deep.value[deep.jumps], e - deep.jumps * kJump, &sb);
   } else {
+    // When one start lies on the other's path the test holds for every
+    // i, and the search would end at i = 0 after all of them: that i is
+    // tried first.
     std::int32_t i = std::min(shallow.jumps, deep.jumps - q);
-    for (;; --i) {
+    sb = deep.steps[q];
+    b = part_jump(deep.value[q], r, &sb);
+    if (shallow.value[0] == b)
+      i = 0;
+    for (; i > 0; --i) {
       sb = deep.steps[q + i];
       b = part_jump(deep.value[q + i], r, &sb);
-      if (shallow.value[i] != b || i == 0)
+      if (shallow.value[i] != b)
         break;
+    }
+    if (i == 0) {
+      sb = deep.steps[q];
+      b = part_jump(deep.value[q], r, &sb);
     }
     a = shallow.value[i];
     sa = shallow.steps[i];
