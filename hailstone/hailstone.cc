@@ -55,12 +55,16 @@ constexpr std::uint64_t kJumpLimit =
 
 struct Tables {
   // For b < 2^K: 3^c, c the odd steps among the K, and T^K(b) with c
-  // above it, side by side in 8 bytes (one line of the cache gives both).
+  // above it and a coarse bound of safe[b] above that, side by side in 8
+  // bytes (one line of the cache gives all).
   // The multiplier is a word of its own, so that the multiply waits on
   // its load alone, not on a shift that takes it out of a bigger word.
   struct Jump {
     std::uint32_t multiplier;
-    std::uint32_t rest;  // T^K(b) in the low 24 bits, c in the high 8
+    // T^K(b) in bits 0-19, c in bits 20-23; in bits 24-31 E (6 bits) and
+    // M (2 bits), (4 + M) 2^E being the greatest such value at most
+    // safe[b] 2^32: a jump from v with v >> E < 4 + M is safe.
+    std::uint32_t rest;
   };
   std::array<Jump, kJumpSize> jump{};
   // For b < 2^K: the jump from v = a 2^K + b passes no odd value above
@@ -95,8 +99,7 @@ struct Tables {
         c += static_cast<std::uint32_t>(w & 1);
         w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
       }
-      jump[b] = {static_cast<std::uint32_t>(power_of_3(static_cast<int>(c))),
-                 static_cast<std::uint32_t>(w | c << 24)};
+      std::uint64_t after = w;  // T^K(b)
       std::uint64_t most = 1;  // G, or 1 with no odd value (any a is safe)
       std::uint64_t top = 0;   // H
       w = b;
@@ -112,6 +115,11 @@ struct Tables {
       std::uint64_t a = (kMaxOdd - top) / most;
       safe[b] = static_cast<std::uint32_t>(std::min<std::uint64_t>((a + 1) >> (32 - kJump),
                                                                    std::uint64_t{1} << 31));
+      std::uint64_t bound = std::uint64_t{safe[b]} << 32;  // 2^32 to 2^63
+      auto e = static_cast<std::uint64_t>(std::bit_width(bound) - 3);
+      std::uint64_t m = (bound >> e) - 4;  // (bound >> e) is 4 to 7
+      jump[b] = {static_cast<std::uint32_t>(power_of_3(static_cast<int>(c))),
+                 static_cast<std::uint32_t>(after | c << 20 | (e | m << 6) << 24)};
     }
     // An even start takes one step to its half; an odd one walks until it
     // drops below itself, where the rest is known.
@@ -158,7 +166,7 @@ struct Tables {
     }
   }
 };
-static_assert(kJumpSize * 130 < (1U << 24), "T^K(b) fits its field");
+static_assert(kJumpSize * 130 < (1U << 20), "T^K(b) fits its field");
 constexpr Tables kTables;
 static_assert(power_of_3(kJump) < (1U << 20), "W fits its field");
 
@@ -177,13 +185,17 @@ static_assert(3 * kInverse3[1] == 1);
 // v whose next K T-values are in range.
 std::uint64_t jump(std::uint64_t v, std::int32_t* steps) {
   const Tables::Jump& e = kTables.jump[v & (kJumpSize - 1)];
-  *steps += kJump + static_cast<std::int32_t>(e.rest >> 24);
-  return (v >> kJump) * e.multiplier + (e.rest & 0xFFFFFF);
+  *steps += kJump + static_cast<std::int32_t>(e.rest >> 20 & 15);
+  return (v >> kJump) * e.multiplier + (e.rest & 0xFFFFF);
 }
 
-// Whether the jump from v stays in range, for any v (see safe[] above).
+// Whether the jump from v stays in range, for any v (see safe[] above):
+// by the coarse bound kept with the jump, read with it, and only when
+// that does not show it, by safe[] itself.
 bool jump_is_safe(std::uint64_t v) {
-  return v <= kJumpLimit || (v >> 32) < kTables.safe[v & (kJumpSize - 1)];
+  std::uint32_t coarse = kTables.jump[v & (kJumpSize - 1)].rest >> 24;
+  return v <= kJumpLimit || (v >> (coarse & 63)) < 4 + (coarse >> 6) ||
+         (v >> 32) < kTables.safe[v & (kJumpSize - 1)];
 }
 
 // r T-steps (0 <= r <= K) of v in one look-up of the same table. Put
@@ -197,8 +209,8 @@ bool jump_is_safe(std::uint64_t v) {
 // fit in 64 bits: only its parts are computed.)
 std::uint64_t part_jump(std::uint64_t v, std::int32_t r, std::int32_t* steps) {
   const Tables::Jump& e = kTables.jump[(v << (kJump - r)) & (kJumpSize - 1)];
-  *steps += r + static_cast<std::int32_t>(e.rest >> 24);
-  return (v >> r) * e.multiplier + (e.rest & 0xFFFFFF);
+  *steps += r + static_cast<std::int32_t>(e.rest >> 20 & 15);
+  return (v >> r) * e.multiplier + (e.rest & 0xFFFFF);
 }
 
 // Advances v by `n` T-steps of its path.
