@@ -92,28 +92,139 @@ bool answer_plain(Output& out, const PlainPair& pair, std::size_t r) {
   return true;
 }
 
+// What a tier did with the records from a given word on: how many it
+// answered, and whether the end record came right after them.
+struct Taken {
+  std::size_t records;
+  bool ended;
+};
+
+// The tiers that answer records straight from a stretch's word index,
+// from the word `first` on (a record's first word, with four words of
+// the index from there): eight at once; else two of the common form, or
+// the first of them; else one, from its words. Each says how many records
+// it took; where none did, the full scanners read the record.
+class Tiers {
+ public:
+  explicit Tiers(const PayoffKernels& kernels) : kernels_(kernels) {}
+
+  // A new stretch of `words` from p, in a buffer that ends at `end`.
+  void start(const char* p, const char* end, const Tokens& words) {
+    p_ = p;
+    end_ = end;
+    words_ = &words;
+    plain_run_ = true;
+    eight_from_ = 0;
+  }
+
+  // Whether the records from `first` on are better left to the next
+  // stretch, when one follows: eight would be tried there but do not fit
+  // here, and would be answered one by one.
+  bool holds_back(std::size_t first) const {
+    return first > 0 && first >= eight_from_ && first + 32 > words_->count();
+  }
+
+  // Where eight could not be answered together, the next try waits twice
+  // as long as the last did (up to 128 records), so that input where few
+  // can be pays for few tries. Pairs are tried while the records seen last
+  // were of their form.
+  Taken take(std::size_t first, Output& out) {
+    if (first >= eight_from_ && first + 32 <= words_->count()) {
+      if (eight(first, out))
+        return {8, false};
+      eight_from_ = first + eight_wait_;
+      eight_wait_ = std::min<std::size_t>(2 * eight_wait_, 512);
+    }
+    if (plain_run_ && first + 8 <= words_->count()) {
+      Taken taken = pair(first, out);
+      if (plain_run_)
+        return taken;
+    }
+    return one(first, out);
+  }
+
+ private:
+  bool eight(std::size_t first, Output& out) {
+    std::size_t n = kernels_.answer_eight(p_, end_, words_->starts() + first,
+                                          words_->ends() + first, out.reserve(32));
+    if (n == 0)
+      return false;
+    out.commit(n);
+    eight_wait_ = 32;
+    return true;
+  }
+
+  Taken pair(std::size_t first, Output& out) {
+    PlainPair pair;
+    kernels_.read_pair(p_, words_->starts() + first, words_->ends() + first, &pair);
+    plain_run_ = (pair.plain & 1) != 0;
+    if (!plain_run_)
+      return {0, false};
+    std::size_t both = pair.plain >> 1;
+    for (std::size_t r = 0; r <= both; ++r) {
+      if (!answer_plain(out, pair, r))
+        return {r, true};
+    }
+    return {both + 1, false};
+  }
+
+  // The verdict from the integers and the rate's digits where they are of
+  // the common form, else from its rate of any other spelling that is one
+  // whole word.
+  Taken one(std::size_t first, Output& out) {
+    Words w{p_, end_, *words_, first};
+    Record r{};
+    PlainRate plain{};
+    bool yes = false;
+    if (!w.integers(&r))
+      return {0, false};
+    if (plain_decimal_word(w.word(3), w.size(3), &plain.digits, &plain.decimals)) {
+      r.rate = plain.digits == 0 ? 0.0 : 1.0;  // all the end test needs
+      yes = paid_off(r.amount, r.payment, r.years, plain);
+      plain_run_ = std::max({w.size(0), w.size(1), w.size(2)}) <= 8;
+    } else {
+      RateWord v = verdict_by_rate_word(r.amount, r.payment, r.years, w.word(3), w.size(3), end_);
+      if (v == RateWord::kUnread)
+        return {0, false};
+      r.rate = v == RateWord::kEnd ? 0.0 : 1.0;  // all the end test needs
+      yes = v == RateWord::kYes;
+    }
+    if (is_end_record(r.amount, r.payment, r.years, r.rate))
+      return {0, true};
+    answer(out, yes);
+    return {1, false};
+  }
+
+  const PayoffKernels& kernels_;
+  const char* p_ = nullptr;
+  const char* end_ = nullptr;
+  const Tokens* words_ = nullptr;
+  bool plain_run_ = true;
+  std::size_t eight_from_ = 0;   // the first word where eight are tried again
+  std::size_t eight_wait_ = 32;  // words to pass after eight that failed
+};
+
 }  // namespace
 
 std::string payoff_records(Input& in, Output& out, const PayoffKernels& kernels) {
   // Records in the buffer are read many at a time: the words of a stretch
-  // are found first, then each record is read from its four words, all
-  // at once, two records at a time where both are plain. A record that is not four words of the
-  // common forms is read by the full scanners from its first word; if it turns out to have been
-  // four words after all, the next record goes on from the index.
+  // are found first, then the tiers read records from their words. A
+  // record that no tier takes is read by the full scanners from its first
+  // word; if it turns out to have been four words after all, the next
+  // record goes on from the index.
   std::unique_ptr<Tokens> words;
-  std::size_t eight_wait = 32;  // words to pass after eight that failed
+  Tiers tiers(kernels);
   while (!out.failed()) {
     const char* p = in.next();
-    const char* end = in.end();
-    auto avail = static_cast<std::size_t>(end - p);
+    auto avail = static_cast<std::size_t>(in.end() - p);
     if (avail >= 128) {
       if (!words)
         words = std::make_unique<Tokens>();
       std::size_t stretch = std::min(Tokens::kStretch, (avail - 64) & ~std::size_t{63});
       kernels.tokens.index(*words, p, stretch);
+      tiers.start(p, in.end(), *words);
       // Whether input past the stretch waits in the buffer: the last few
-      // records of the stretch then go to the next one, to be answered
-      // eight at once there rather than one by one here.
+      // records of the stretch then go to the next one.
       bool more = stretch < avail - 64;
       std::uint32_t at = 0;    // where `in` stands, from p
       std::uint32_t done = 0;  // where the records read so far end
@@ -121,88 +232,30 @@ std::string payoff_records(Input& in, Output& out, const PayoffKernels& kernels)
         in.skip_to(p + to, words->line_feeds(to) - words->line_feeds(at));
         at = to;
       };
-      bool plain_run = true;
-      std::size_t eight_from = 0;
-      for (std::size_t i = 0; i + 4 <= words->count(); i += 4) {
-        // Eight records at once; else two of the common form, or the
-        // first of them; else one. Where eight could not be answered
-        // together, the next try waits twice as long as the last did (up
-        // to 128 records), so that input where few can be pays for few
-        // tries. Pairs are tried while the records seen last were of
-        // their form.
-        if (more && i > 0 && i >= eight_from && i + 32 > words->count())
+      for (std::size_t i = 0; i + 4 <= words->count();) {
+        if (more && tiers.holds_back(i))
           break;
-        if (i >= eight_from && i + 32 <= words->count()) {
-          std::size_t n =
-              kernels.answer_eight(p, end, words->starts() + i, words->ends() + i, out.reserve(32));
-          if (n != 0) {
-            out.commit(n);
-            eight_wait = 32;
-            i += 28;
-            done = words->end(i + 3);
-            continue;
-          }
-          eight_from = i + eight_wait;
-          eight_wait = std::min<std::size_t>(2 * eight_wait, 512);
-        }
-        if (plain_run && i + 8 <= words->count()) {
-          PlainPair pair;
-          kernels.read_pair(p, words->starts() + i, words->ends() + i, &pair);
-          plain_run = (pair.plain & 1) != 0;
-          if (plain_run) {
-            std::size_t both = pair.plain >> 1;
-            for (std::size_t r = 0; r <= both; ++r) {
-              if (!answer_plain(out, pair, r)) {
-                move(words->end(i + 4 * r + 3));
-                return "";
-              }
-            }
-            i += 4 * both;
-            done = words->end(i + 3);
-            continue;
-          }
-        }
-        // One record: the verdict from the integers and the rate's digits
-        // where they are of the common form, else from its rate of any
-        // other spelling that is one whole word. Else the full scanners.
-        Words w{p, end, *words, i};
-        Record r{};
-        PlainRate plain{};
-        bool yes = false;
-        if (!w.integers(&r)) {
-          r = {};
-        } else if (plain_decimal_word(w.word(3), w.size(3), &plain.digits, &plain.decimals)) {
-          r.rate = plain.digits == 0 ? 0.0 : 1.0;  // all the end test needs
-          yes = paid_off(r.amount, r.payment, r.years, plain);
-          done = words->end(i + 3);
-          plain_run = std::max({w.size(0), w.size(1), w.size(2)}) <= 8;
-        } else {
-          RateWord v =
-              verdict_by_rate_word(r.amount, r.payment, r.years, w.word(3), w.size(3), end);
-          if (v != RateWord::kUnread) {
-            r.rate = v == RateWord::kEnd ? 0.0 : 1.0;  // all the end test needs
-            yes = v == RateWord::kYes;
-            done = words->end(i + 3);
-          }
-        }
-        if (done != words->end(i + 3)) {
-          move(words->start(i));
-          std::uint64_t blocks = in.blocks();
-          std::string why;
-          if (!answer_record(in, out, &why))
-            return why;
-          if (in.blocks() != blocks || in.next() != p + words->end(i + 3)) {
-            done = 0;  // not four words: index again from where it ended
-            break;
-          }
-          done = at = words->end(i + 3);
-          continue;
-        }
-        if (is_end_record(r.amount, r.payment, r.years, r.rate)) {
-          move(done);
+        Taken taken = tiers.take(i, out);
+        i += 4 * taken.records;
+        if (taken.ended) {
+          move(words->end(i + 3));
           return "";
         }
-        answer(out, yes);
+        if (taken.records > 0) {
+          done = words->end(i - 1);
+          continue;
+        }
+        move(words->start(i));
+        std::uint64_t blocks = in.blocks();
+        std::string why;
+        if (!answer_record(in, out, &why))
+          return why;
+        if (in.blocks() != blocks || in.next() != p + words->end(i + 3)) {
+          done = 0;  // not four words: index again from where it ended
+          break;
+        }
+        i += 4;
+        done = at = words->end(i - 1);
       }
       if (done > at)
         move(done);
