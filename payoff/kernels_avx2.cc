@@ -8,18 +8,10 @@
 #include "common/cpu.h"
 #include "common/digits.h"
 #include "payoff/kernels.h"
+#include "payoff/lanes_x86.h"
 #include "payoff/verdicts.h"
 
 namespace {
-
-// The value of the digit values in each 64-bit lane, the last digit in
-// the top byte: two multiply-adds of neighbours and one multiply.
-[[FILTERS_AVX2]] inline __m256i lane_values(__m256i t) {
-  __m256i pairs = _mm256_maddubs_epi16(t, _mm256_set1_epi16(0x010A));       // 10a + b
-  __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064));  // 100a + b
-  return _mm256_add_epi64(_mm256_mul_epu32(quads, _mm256_set1_epi64x(10000)),
-                          _mm256_srli_epi64(quads, 32));
-}
 
 // Each lane's first `size` bytes (0 to 8) made digit values and moved to
 // the top of the lane, zeros below them; a size of 0, or over 8, leaves
@@ -28,14 +20,6 @@ namespace {
   __m256i shift =
       _mm256_sub_epi64(_mm256_set1_epi64x(64), _mm256_slli_epi64(_mm256_cvtepu32_epi64(size), 3));
   return _mm256_sllv_epi64(_mm256_sub_epi8(words, _mm256_set1_epi8('0')), shift);
-}
-
-// The first 8 bytes of word f of records k and k + 1, record k's words at
-// p + starts[4k] to p + starts[4k + 3].
-[[FILTERS_AVX2]] inline __m128i heads_of_two(const char* p, const std::uint32_t* starts, int f,
-                                             int k) {
-  __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + starts[4 * k + f]));
-  return _mm_insert_epi64(low, static_cast<long long>(digits::load8(p + starts[4 * k + 4 + f])), 1);
 }
 
 // The first 8 bytes of word f of each of four records, record k's words

@@ -9,6 +9,7 @@
 #include "common/cpu.h"
 #include "common/digits.h"
 #include "payoff/kernels.h"
+#include "payoff/lanes_x86.h"
 #include "payoff/payoff.h"
 #include "payoff/rate_words_avx512.h"
 #include "payoff/verdicts.h"
@@ -57,11 +58,7 @@ namespace {
   __m256i packed = _mm256_mask_mov_epi8(t, _mm256_movepi8_mask(below), _mm256_slli_epi64(t, 8));
 
   std::uint32_t bad = _mm256_cmpgt_epu8_mask(packed, _mm256_set1_epi8(9)) | (points & ~kRateBytes);
-  __m256i pairs = _mm256_maddubs_epi16(packed, _mm256_set1_epi16(0x010A));  // 10a + b
-  __m256i quads = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064));  // 100a + b
-  __m256i values = _mm256_add_epi64(_mm256_mul_epu32(quads, _mm256_set1_epi64x(10000)),
-                                    _mm256_srli_epi64(quads, 32));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(value), values);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(value), lane_values(packed));
 
   std::uint32_t rate_points = points >> 24;
   bool plain = bad == 0 && _mm256_cmpgt_epu64_mask(size, _mm256_set1_epi64x(8)) == 0 &&
@@ -71,28 +68,11 @@ namespace {
   return static_cast<unsigned>(plain);
 }
 
-// The value of the digit values in each 64-bit lane, the last digit in
-// the top byte: two multiply-adds of neighbours and one multiply.
-[[FILTERS_AVX512]] inline __m512i lane_values(__m512i t) {
-  __m512i pairs = _mm512_maddubs_epi16(t, _mm512_set1_epi16(0x010A));       // 10a + b
-  __m512i quads = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));  // 100a + b
-  return _mm512_add_epi64(_mm512_mul_epu32(quads, _mm512_set1_epi64(10000)),
-                          _mm512_srli_epi64(quads, 32));
-}
-
 // Each lane's first `size` bytes (0 to 8) made digit values and moved to
 // the top of the lane, zeros below them; a size of 0, or over 8, leaves 0.
 [[FILTERS_AVX512]] inline __m512i to_top(__m512i words, __m512i size) {
   __m512i shift = _mm512_sub_epi64(_mm512_set1_epi64(64), _mm512_slli_epi64(size, 3));
   return _mm512_sllv_epi64(_mm512_sub_epi8(words, _mm512_set1_epi8('0')), shift);
-}
-
-// The first 8 bytes of word f of records k and k + 1, record k's words at
-// p + starts[4k] to p + starts[4k + 3].
-[[FILTERS_AVX512]] inline __m128i heads_of_two(const char* p, const std::uint32_t* starts, int f,
-                                               int k) {
-  __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + starts[4 * k + f]));
-  return _mm_insert_epi64(low, static_cast<long long>(digits::load8(p + starts[4 * k + 4 + f])), 1);
 }
 
 // The first 8 bytes of word f of each of eight records, record k's words
