@@ -1,6 +1,10 @@
 // hailstone against its stdio transcription, on pairs made from the
 // fuzzer's bytes: positive numbers whose paths stay in range, the first
-// with at most 999 steps.
+// with at most 999 steps; in a quarter of them one number is taken from
+// the other's path.
+#include <cstdint>
+#include <utility>
+
 #include "bench/baseline.h"
 #include "fuzz/fuzz.h"
 #include "hailstone/hailstone.h"
@@ -22,6 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (!bytes.empty()) {
     std::int64_t x = positive(bytes);
     std::int64_t y = positive(bytes);
+    std::uint8_t kind = bytes.byte();
+    if ((kind & 3) == 0 && path_length(x) >= 0) {
+      // y from x's path: a value some steps on, doubled a few times, so
+      // that the paths meet at a start, at a value one reaches by halving,
+      // or just after the starts.
+      y = x;
+      for (int k = bytes.byte(); k > 0 && y != 1; --k)
+        y = y % 2 != 0 ? 3 * y + 1 : y / 2;
+      for (int d = kind >> 4; d > 0 && y <= (INT64_MAX >> 2); --d)
+        y *= 2;
+      if ((kind & 4) != 0)
+        std::swap(x, y);
+    }
     std::int32_t steps = path_length(x);
     if (steps < 0 || steps > 999 || path_length(y) < 0)
       continue;

@@ -1,8 +1,8 @@
 #include "hailstone/hailstone.h"
 
 #include <algorithm>
-#include <bit>
 #include <array>
+#include <bit>
 #include <limits>
 
 // How the meeting is found without a stored path, many steps at a time.
@@ -53,120 +53,157 @@ constexpr std::uint64_t power_of_3(int n) { return n == 0 ? 1 : 3 * power_of_3(n
 constexpr std::uint64_t kJumpLimit =
     (std::uint64_t{1} << 62) / power_of_3(kJump) * (std::uint64_t{1} << kJump) - 1;
 
-struct Tables {
-  // For b < 2^K: 3^c, c the odd steps among the K, and T^K(b) with c
-  // above it and a coarse bound of safe[b] above that, side by side in 8
-  // bytes (one line of the cache gives all).
-  // The multiplier is a word of its own, so that the multiply waits on
-  // its load alone, not on a shift that takes it out of a bigger word.
-  struct Jump {
-    std::uint32_t multiplier;
-    // T^K(b) in bits 0-19, c in bits 20-23; in bits 24-31 E (6 bits) and
-    // M (2 bits), (4 + M) 2^E being the greatest such value at most
-    // safe[b] 2^32: a jump from v with v >> E < 4 + M is safe.
-    std::uint32_t rest;
-  };
-  std::array<Jump, kJumpSize> jump{};
-  // For b < 2^K: the jump from v = a 2^K + b passes no odd value above
-  // the range limit (3u + 1 <= 2^63 - 1) when v >> 32 is below safe[b].
-  // The T-value j (< K) is a 2^(K-j) 3^(c_j) + T^j(b), c_j the odd steps
-  // among the first j (they are b's: the jump rule with j in place of K),
-  // and whether it is odd is b's alone. With G the greatest
-  // 2^(K-j) 3^(c_j) and H the greatest T^j(b) over the odd ones, every
-  // odd value is at most a G + H, within the limit for a <= A =
-  // (limit - H) / G. safe[b] = (A + 1) / 2^(32-K): then v >> 32 <
-  // safe[b] gives a = v >> K < safe[b] 2^(32-K) <= A + 1. (Jumps from
-  // values up to kJumpLimit pass no such test: they are all in range.)
+// The tables below are made at compile time, each by a function of its
+// own: one evaluation each keeps every one within the compilers' limits
+// on the work of a constant expression.
+
+// For b < 2^K: 3^c, c the odd steps among the K, and T^K(b) with c
+// above it and a coarse bound of safe[b] above that, side by side in 8
+// bytes (one line of the cache gives all).
+// The multiplier is a word of its own, so that the multiply waits on
+// its load alone, not on a shift that takes it out of a bigger word.
+struct Jump {
+  std::uint32_t multiplier;
+  // T^K(b) in bits 0-19, c in bits 20-23; in bits 24-31 E (6 bits) and
+  // M (2 bits), (4 + M) 2^E being the greatest such value at most
+  // safe[b] 2^32: a jump from v with v >> E < 4 + M is safe.
+  std::uint32_t rest;
+};
+
+// For b < 2^K: the jump from v = a 2^K + b passes no odd value above
+// the range limit (3u + 1 <= 2^63 - 1) when v >> 32 is below safe[b].
+// The T-value j (< K) is a 2^(K-j) 3^(c_j) + T^j(b), c_j the odd steps
+// among the first j (they are b's: the jump rule with j in place of K),
+// and whether it is odd is b's alone. With G the greatest
+// 2^(K-j) 3^(c_j) and H the greatest T^j(b) over the odd ones, every
+// odd value is at most a G + H, within the limit for a <= A =
+// (limit - H) / G. safe[b] = (A + 1) / 2^(32-K): then v >> 32 <
+// safe[b] gives a = v >> K < safe[b] 2^(32-K) <= A + 1. (Jumps from
+// values up to kJumpLimit pass no such test: they are all in range.)
+constexpr std::array<std::uint32_t, kJumpSize> make_safe() {
   std::array<std::uint32_t, kJumpSize> safe{};
-  // For v < 2^K: standard steps to 1, and how many of them are odd.
+  for (std::uint64_t b = 0; b < kJumpSize; ++b) {
+    std::uint64_t most = 1;  // G, or 1 with no odd value (any a is safe)
+    std::uint64_t top = 0;   // H
+    std::uint64_t w = b;
+    std::uint64_t grown = std::uint64_t{1} << kJump;  // 2^(K-j) 3^(c_j)
+    for (int i = 0; i < kJump; ++i) {
+      bool odd = (w & 1) != 0;
+      most = odd && grown > most ? grown : most;
+      top = odd && w > top ? w : top;
+      grown = odd ? grown / 2 * 3 : grown / 2;
+      w = odd ? (3 * w + 1) / 2 : w / 2;
+    }
+    std::uint64_t a = (kMaxOdd - top) / most;
+    safe[b] = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>((a + 1) >> (32 - kJump), std::uint64_t{1} << 31));
+  }
+  return safe;
+}
+constexpr auto kSafe = make_safe();
+
+constexpr std::array<Jump, kJumpSize> make_jumps() {
+  std::array<Jump, kJumpSize> jump{};
+  for (std::uint64_t b = 0; b < kJumpSize; ++b) {
+    std::uint64_t w = b;
+    std::uint32_t c = 0;
+    for (int i = 0; i < kJump; ++i) {
+      c += static_cast<std::uint32_t>(w & 1);
+      w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
+    }
+    std::uint64_t bound = std::uint64_t{kSafe[b]} << 32;  // 2^32 to 2^63
+    auto e = static_cast<std::uint64_t>(std::bit_width(bound) - 3);
+    std::uint64_t m = (bound >> e) - 4;  // (bound >> e) is 4 to 7
+    jump[b] = {static_cast<std::uint32_t>(power_of_3(static_cast<int>(c))),
+               static_cast<std::uint32_t>(w | c << 20 | (e | m << 6) << 24)};
+  }
+  return jump;
+}
+static_assert(kJumpSize * 130 < (1U << 20), "T^K(b) fits its field");
+constexpr auto kJumps = make_jumps();
+
+// For v < 2^K: standard steps to 1, and how many of them are odd.
+struct Lengths {
   std::array<std::uint16_t, kJumpSize> length{};
   std::array<std::uint8_t, kJumpSize> odd{};
-  // For v < 2^K: the parities of the values of its T-path, by depth:
-  // bit k - 1 is that of the value at depth k (k from 1 to 64; 0 above
-  // v's depth).
-  std::array<std::uint64_t, kJumpSize> root{};
-  // For p < 2^K, the parities of K values by depth from a value x at
-  // depth k (bit j for depth k + 1 + j): the value at depth k + K is
-  // (2^K x - W) / 3^c, c the odd ones among the K, with W in the low 20
-  // bits and c above them (see meet_near_root()).
-  std::array<std::uint32_t, kJumpSize> rise{};
-
-  constexpr Tables() {
-    for (std::uint64_t b = 0; b < kJumpSize; ++b) {
-      std::uint64_t w = b;
-      std::uint32_t c = 0;
-      for (int i = 0; i < kJump; ++i) {
-        c += static_cast<std::uint32_t>(w & 1);
-        w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
-      }
-      std::uint64_t after = w;  // T^K(b)
-      std::uint64_t most = 1;  // G, or 1 with no odd value (any a is safe)
-      std::uint64_t top = 0;   // H
-      w = b;
-      std::uint64_t grown = std::uint64_t{1} << kJump;  // 2^(K-j) 3^(c_j)
-      for (int i = 0; i < kJump; ++i) {
-        if ((w & 1) != 0) {
-          most = std::max(most, grown);
-          top = std::max(top, w);
-        }
-        grown = (w & 1) != 0 ? grown / 2 * 3 : grown / 2;
-        w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
-      }
-      std::uint64_t a = (kMaxOdd - top) / most;
-      safe[b] = static_cast<std::uint32_t>(std::min<std::uint64_t>((a + 1) >> (32 - kJump),
-                                                                   std::uint64_t{1} << 31));
-      std::uint64_t bound = std::uint64_t{safe[b]} << 32;  // 2^32 to 2^63
-      auto e = static_cast<std::uint64_t>(std::bit_width(bound) - 3);
-      std::uint64_t m = (bound >> e) - 4;  // (bound >> e) is 4 to 7
-      jump[b] = {static_cast<std::uint32_t>(power_of_3(static_cast<int>(c))),
-                 static_cast<std::uint32_t>(after | c << 20 | (e | m << 6) << 24)};
-    }
-    // An even start takes one step to its half; an odd one walks until it
-    // drops below itself, where the rest is known.
-    for (std::uint64_t v = 2; v < kJumpSize; ++v) {
-      std::uint64_t w = v;
-      unsigned steps = 0;
-      unsigned odds = 0;
-      do {
-        odds += static_cast<unsigned>(w & 1);
-        w = (w & 1) != 0 ? 3 * w + 1 : w / 2;
-        ++steps;
-      } while (w >= v);
-      length[v] = static_cast<std::uint16_t>(steps + length[w]);
-      odd[v] = static_cast<std::uint8_t>(odds + odd[w]);
-    }
-    // Again by T-steps down to a smaller value, whose bits are known.
-    for (std::uint64_t v = 2; v < kJumpSize; ++v) {
-      std::uint64_t w = v;
-      unsigned steps = 0;
-      while (w >= v) {
-        w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
-        ++steps;
-      }
-      std::uint64_t bits = root[w];
-      unsigned depth = length[w] - odd[w] + steps;  // v's
-      w = v;
-      for (unsigned k = depth; k > depth - steps; --k) {
-        if (k <= 64 && (w & 1) != 0)
-          bits |= std::uint64_t{1} << (k - 1);
-        w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
-      }
-      root[v] = bits;
-    }
-    for (std::uint64_t p = 0; p < kJumpSize; ++p) {
-      std::uint64_t w = 0;
-      std::uint64_t power = 1;  // 3^(odd parities before bit j)
-      for (int j = 0; j < kJump; ++j) {
-        if ((p >> j & 1) != 0) {
-          w += (std::uint64_t{1} << (kJump - 1 - j)) * power;
-          power *= 3;
-        }
-      }
-      rise[p] = static_cast<std::uint32_t>(w | static_cast<std::uint64_t>(std::popcount(p)) << 20);
-    }
-  }
 };
-static_assert(kJumpSize * 130 < (1U << 20), "T^K(b) fits its field");
+constexpr Lengths make_lengths() {
+  Lengths t;
+  // An even start takes one step to its half; an odd one walks until it
+  // drops below itself, where the rest is known.
+  for (std::uint64_t v = 2; v < kJumpSize; ++v) {
+    std::uint64_t w = v;
+    unsigned steps = 0;
+    unsigned odds = 0;
+    do {
+      odds += static_cast<unsigned>(w & 1);
+      w = (w & 1) != 0 ? 3 * w + 1 : w / 2;
+      ++steps;
+    } while (w >= v);
+    t.length[v] = static_cast<std::uint16_t>(steps + t.length[w]);
+    t.odd[v] = static_cast<std::uint8_t>(odds + t.odd[w]);
+  }
+  return t;
+}
+constexpr Lengths kLengths = make_lengths();
+
+// For v < 2^K: the parities of the values of its T-path, by depth:
+// bit k - 1 is that of the value at depth k (k from 1 to 64; 0 above
+// v's depth).
+constexpr std::array<std::uint64_t, kJumpSize> make_root() {
+  std::array<std::uint64_t, kJumpSize> root{};
+  // By T-steps down to a smaller value, whose bits are known.
+  for (std::uint64_t v = 2; v < kJumpSize; ++v) {
+    std::uint64_t w = v;
+    unsigned steps = 0;
+    while (w >= v) {
+      w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
+      ++steps;
+    }
+    std::uint64_t bits = root[w];
+    unsigned depth = kLengths.length[w] - kLengths.odd[w] + steps;  // v's
+    w = v;
+    for (unsigned k = depth; k > depth - steps; --k) {
+      if (k <= 64 && (w & 1) != 0)
+        bits |= std::uint64_t{1} << (k - 1);
+      w = (w & 1) != 0 ? (3 * w + 1) / 2 : w / 2;
+    }
+    root[v] = bits;
+  }
+  return root;
+}
+constexpr auto kRoot = make_root();
+
+// For p < 2^K, the parities of K values by depth from a value x at
+// depth k (bit j for depth k + 1 + j): the value at depth k + K is
+// (2^K x - W) / 3^c, c the odd ones among the K, with W in the low 20
+// bits and c above them (see meet_near_root()).
+constexpr std::array<std::uint32_t, kJumpSize> make_rise() {
+  std::array<std::uint32_t, kJumpSize> rise{};
+  for (std::uint64_t p = 0; p < kJumpSize; ++p) {
+    std::uint64_t w = 0;
+    std::uint64_t power = 1;  // 3^(odd parities before bit j)
+    for (int j = 0; j < kJump; ++j) {
+      if ((p >> j & 1) != 0) {
+        w += (std::uint64_t{1} << (kJump - 1 - j)) * power;
+        power *= 3;
+      }
+    }
+    rise[p] = static_cast<std::uint32_t>(w | static_cast<std::uint64_t>(std::popcount(p)) << 20);
+  }
+  return rise;
+}
+constexpr auto kRise = make_rise();
+
+// All of them under one name.
+struct Tables {
+  const std::array<Jump, kJumpSize>& jump = kJumps;
+  const std::array<std::uint32_t, kJumpSize>& safe = kSafe;
+  const std::array<std::uint16_t, kJumpSize>& length = kLengths.length;
+  const std::array<std::uint8_t, kJumpSize>& odd = kLengths.odd;
+  const std::array<std::uint64_t, kJumpSize>& root = kRoot;
+  const std::array<std::uint32_t, kJumpSize>& rise = kRise;
+};
 constexpr Tables kTables;
 static_assert(power_of_3(kJump) < (1U << 20), "W fits its field");
 
@@ -184,7 +221,7 @@ static_assert(3 * kInverse3[1] == 1);
 // K T-steps of v, counting the standard steps in *steps. Exact for every
 // v whose next K T-values are in range.
 std::uint64_t jump(std::uint64_t v, std::int32_t* steps) {
-  const Tables::Jump& e = kTables.jump[v & (kJumpSize - 1)];
+  const Jump& e = kTables.jump[v & (kJumpSize - 1)];
   *steps += kJump + static_cast<std::int32_t>(e.rest >> 20 & 15);
   return (v >> kJump) * e.multiplier + (e.rest & 0xFFFFF);
 }
@@ -208,7 +245,7 @@ bool jump_is_safe(std::uint64_t v) {
 // for every v whose next r T-values are in range. (w itself need not
 // fit in 64 bits: only its parts are computed.)
 std::uint64_t part_jump(std::uint64_t v, std::int32_t r, std::int32_t* steps) {
-  const Tables::Jump& e = kTables.jump[(v << (kJump - r)) & (kJumpSize - 1)];
+  const Jump& e = kTables.jump[(v << (kJump - r)) & (kJumpSize - 1)];
   *steps += r + static_cast<std::int32_t>(e.rest >> 20 & 15);
   return (v >> r) * e.multiplier + (e.rest & 0xFFFFF);
 }

@@ -221,8 +221,7 @@ TEST(HailstoneLoopTest, RecordsOnEitherSideOfTheQuickRead) {
        ""},
       {"00000000000000000001234 0000000000000000007 0 0", line(1234, 7), ""},
       {"1 1\n9223372036854775808 7\n", line(1, 1), "test: line 2: first number is out of range"},
-      {"1 1\n7 12345678901234567890\n", line(1, 1),
-       "test: line 2: second number is out of range"},
+      {"1 1\n7 12345678901234567890\n", line(1, 1), "test: line 2: second number is out of range"},
       {"1 1\n9223372036854775807 7\n", line(1, 1),
        "test: line 2: the path of the first number leaves the 64-bit range"},
   };
