@@ -89,6 +89,19 @@ inline bool cpu_has_avx512_vbmi2() {
   gnu::target(                                                                                   \
       "avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512dq,avx512cd,avx512vbmi,avx512vbmi2," \
       "avx512bitalg,gfni")
+
+// Around the code of each AVX-512 file: GCC 12's 512-bit intrinsics fill
+// their unused sources from _mm512_undefined_epi32(), which it then
+// reports as used uninitialized once they are inlined (GCC bug 105593).
+#if defined(__clang__)
+#define FILTERS_AVX512_FILE_BEGIN \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wuninitialized\"")
+#else
+#define FILTERS_AVX512_FILE_BEGIN                                                      \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wuninitialized\"") \
+      _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
+#endif
+#define FILTERS_AVX512_FILE_END _Pragma("GCC diagnostic pop")
 #endif
 
 #endif  // COMMON_CPU_H_

@@ -17,14 +17,7 @@
 #include "encipher/kernels_x86.h"
 #include "encipher/key.h"
 
-// GCC 12's 512-bit intrinsics fill their unused sources from
-// _mm512_undefined_epi32(), which it then reports as used uninitialized
-// once they are inlined here (GCC bug 105593).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#if !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+FILTERS_AVX512_FILE_BEGIN
 
 namespace {
 
@@ -305,6 +298,6 @@ const EncipherKernels kEncipherAvx512 = {
     .block_records = block_records_avx512,
 };
 
-#pragma GCC diagnostic pop
+FILTERS_AVX512_FILE_END
 
 #endif  // defined(__x86_64__)

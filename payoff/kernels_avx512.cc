@@ -14,14 +14,7 @@
 #include "payoff/rate_words_avx512.h"
 #include "payoff/verdicts.h"
 
-// GCC 12's 512-bit intrinsics fill their unused sources from
-// _mm512_undefined_epi32(), which it then reports as used uninitialized
-// once they are inlined here (GCC bug 105593).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#if !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+FILTERS_AVX512_FILE_BEGIN
 
 namespace {
 
@@ -449,6 +442,6 @@ struct LogBounds {
   return answer_lanes(amount, payment, years, rate, decimals, 0, 0, p, end, starts, ends, to);
 }
 
-#pragma GCC diagnostic pop
+FILTERS_AVX512_FILE_END
 
 #endif  // defined(__x86_64__)
