@@ -1,5 +1,6 @@
 #include "common/cpu.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -51,11 +52,7 @@ std::span<const KernelSet> runnable_kernel_sets() {
 }
 
 bool cpu_runs(KernelSet set) {
-  for (KernelSet runnable : runnable_kernel_sets()) {
-    if (runnable == set)
-      return true;
-  }
-  return false;
+  return std::ranges::find(runnable_kernel_sets(), set) != runnable_kernel_sets().end();
 }
 
 KernelSet program_kernel_set() {
