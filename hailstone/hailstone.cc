@@ -38,6 +38,11 @@
 // and of two consecutive values one is a T-value on both paths, so some
 // common T-value would come before t.
 //
+// Near 1. Most paths meet within a few dozen T-steps of 1. There a table
+// of each small value's parities by depth gives the depth of t at once,
+// and t is built up from those parities (meet_near_root(), rise()); the
+// checkpoints of the walks (meet_trails()) find the rest.
+//
 // This reports what a scan of the stored first path reports, in about
 // (len(x) + len(y)) / K table steps.
 
