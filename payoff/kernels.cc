@@ -6,7 +6,6 @@ const PayoffKernels kPayoffPortable = {
     .set = KernelSet::kPortable,
     .crlf = kCrlfPortable,
     .tokens = kTokensPortable,
-    .read_pair = read_pair_portable,
     .answer_eight = answer_eight_portable,
 };
 #if defined(__x86_64__)
@@ -14,21 +13,18 @@ const PayoffKernels kPayoffSse2 = {
     .set = KernelSet::kSse2,
     .crlf = kCrlfSse2,
     .tokens = kTokensSse2,
-    .read_pair = read_pair_portable,
     .answer_eight = answer_eight_portable,
 };
 const PayoffKernels kPayoffAvx2 = {
     .set = KernelSet::kAvx2,
     .crlf = kCrlfSse2,
     .tokens = kTokensAvx2,
-    .read_pair = read_pair_portable,
     .answer_eight = answer_eight_avx2,
 };
 const PayoffKernels kPayoffAvx512 = {
     .set = KernelSet::kAvx512,
     .crlf = kCrlfAvx512,
     .tokens = kTokensAvx512,
-    .read_pair = read_pair_avx512,
     .answer_eight = answer_eight_avx512,
 };
 #endif

@@ -39,11 +39,8 @@ struct Layout {
 
 // Each test runs for every kernel set this CPU runs, named by the set;
 // each set's reader is held to the same cases and to the portable one.
-class PairsTest : public testing::TestWithParam<KernelSet> {
+class EightTest : public testing::TestWithParam<KernelSet> {
  protected:
-  static void read(const Layout& l, PlainPair* pair) {
-    payoff_kernels(GetParam()).read_pair(l.text.data(), l.starts.data(), l.ends.data(), pair);
-  }
   static std::string answer_eight(const Layout& l) {
     char to[32];
     std::size_t n = payoff_kernels(GetParam())
@@ -99,102 +96,9 @@ std::string characters(std::mt19937_64& rng, std::uint64_t n, std::string_view a
   return d;
 }
 
-INSTANTIATE_TEST_SUITE_P(PayoffTest, PairsTest, EVERY_KERNEL_SET);
+INSTANTIATE_TEST_SUITE_P(PayoffTest, EightTest, EVERY_KERNEL_SET);
 
-TEST_P(PairsTest, ReadsRecordsOfTheCommonForm) {
-  struct Case {
-    std::vector<std::string> words;
-    unsigned plain;
-    std::uint64_t values[8];
-    int decimals[2];
-  } cases[] = {
-      {{"1000", "200", "10", "7.25", "99999999", "0", "1", "5."},
-       3,
-       {1000, 200, 10, 725, 99999999, 0, 1, 5},
-       {2, 0}},
-      {{"00000012", "7", "3", ".5", "1", "2", "3", "1234.567"},
-       3,
-       {12, 7, 3, 5, 1, 2, 3, 1234567},
-       {1, 3}},
-      {{"0", "0", "0", "0", "1", "2", "3", "12345678"}, 3, {0, 0, 0, 0, 1, 2, 3, 12345678}, {0, 0}},
-  };
-  for (const Case& c : cases) {
-    Layout l(c.words);
-    PlainPair pairs[1];
-    read(l, &pairs[0]);
-    for (const PlainPair& pair : pairs) {
-      EXPECT_EQ(pair.plain, c.plain) << c.words[0];
-      for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(pair.value[i], c.values[i]) << c.words[i];
-      EXPECT_EQ(pair.decimals[0], c.decimals[0]);
-      EXPECT_EQ(pair.decimals[1], c.decimals[1]);
-    }
-  }
-}
-
-TEST_P(PairsTest, RefusesOtherForms) {
-  const std::vector<std::string> plain = {"1", "2", "3", "4.5", "1", "2", "3", "4.5"};
-  // Each word is put in turn in the place of a field of either record.
-  const std::vector<std::string> integers = {"123456789", "-1",  "+1", "1.5",
-                                             "1e3",       "0x1", "1a", "12345678x"};
-  const std::vector<std::string> rates = {".",
-                                          "1..2",
-                                          "1.2.3",
-                                          "123456789",
-                                          "1234567.8",
-                                          "-1.5",
-                                          "+1",
-                                          "1e3",
-                                          "0x1p1",
-                                          "inf",
-                                          "1,5",
-                                          "1.5x",
-                                          std::string("1\0"
-                                                      "2",
-                                                      3)};
-  for (unsigned r = 0; r < 2; ++r) {
-    for (unsigned field = 0; field < 4; ++field) {
-      for (const std::string& word : field < 3 ? integers : rates) {
-        std::vector<std::string> words = plain;
-        words[4 * r + field] = word;
-        Layout l(words);
-        PlainPair pair{};
-        read(l, &pair);
-        EXPECT_EQ(pair.plain, 3U & ~(1U << r)) << word;
-      }
-    }
-  }
-}
-
-TEST_P(PairsTest, AgreesWithThePortableSetOnRandomWords) {
-  std::mt19937 rng(12);
-  const std::string alphabet = "0123456789012345678901234567890123456789..-+eEx\x01\xff/:";
-  for (int i = 0; i < 200000; ++i) {
-    std::vector<std::string> words(8);
-    for (std::string& w : words) {
-      std::size_t n = 1 + rng() % 10;
-      for (std::size_t k = 0; k < n; ++k)
-        w += alphabet[rng() % (i % 2 == 0 ? 10 : alphabet.size())];
-      if (rng() % 3 == 0)
-        w[rng() % n] = '.';
-    }
-    Layout l(words);
-    PlainPair want{};
-    PlainPair got{};
-    read_pair_portable(l.text.data(), l.starts.data(), l.ends.data(), &want);
-    read(l, &got);
-    ASSERT_EQ(got.plain, want.plain) << l.text;
-    for (unsigned r = 0; r < 2; ++r) {
-      if ((want.plain >> r & 1) == 0)
-        continue;
-      for (unsigned k = 4 * r; k < 4 * r + 4; ++k)
-        ASSERT_EQ(got.value[k], want.value[k]) << l.text;
-      ASSERT_EQ(got.decimals[r], want.decimals[r]) << l.text;
-    }
-  }
-}
-
-TEST_P(PairsTest, AnswersEightRecordsOrLeavesThemAll) {
+TEST_P(EightTest, AnswersEightRecordsOrLeavesThemAll) {
   const std::vector<std::string> loans = {
       "1000",      "200",    "10",     "5",      "853181983",
       "223280770", "27",     "24.540", "123456", "1234567890123456",
@@ -260,7 +164,7 @@ TEST_P(PairsTest, AnswersEightRecordsOrLeavesThemAll) {
   }
 }
 
-TEST_P(PairsTest, AnswersEightAsTheRuleOnRandomRecords) {
+TEST_P(EightTest, AnswersEightAsTheRuleOnRandomRecords) {
   std::mt19937_64 rng(20);
   auto number = [&](int digits) {
     std::string n;
@@ -309,7 +213,7 @@ TEST_P(PairsTest, AnswersEightAsTheRuleOnRandomRecords) {
 // answers. Words up to and past 24 bytes; exponents written with many
 // digits, and past the powers of ten doubles hold; names in any case;
 // long mantissas with leading zeros; words that are no number.
-TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
+TEST_P(EightTest, AnswersRatesOfEverySpellingAsTheRule) {
   std::mt19937_64 rng(77);
   auto spelled = [&]() -> std::string {
     char text[64];
@@ -433,7 +337,7 @@ TEST_P(PairsTest, AnswersRatesOfEverySpellingAsTheRule) {
 // rates far below zero (factors of 0 and below), terms below zero and of
 // over 2^20 months, balances near 1 and 2^63, where the bounds on the
 // balance's logarithm decide or leave the record to pow.
-TEST_P(PairsTest, AnswersExactRatesAsTheRule) {
+TEST_P(EightTest, AnswersExactRatesAsTheRule) {
   std::mt19937_64 rng(41);
   int answered = 0;
   for (int i = 0; i < 20000; ++i) {

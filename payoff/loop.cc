@@ -80,18 +80,6 @@ bool answer_record(Input& in, Output& out, std::string* why) {
   return true;
 }
 
-// The verdict on record r of a pair of the common form, from the integers
-// and the rate's digits; false for the end record, which has no answer.
-bool answer_plain(Output& out, const PlainPair& pair, std::size_t r) {
-  const std::uint64_t* v = pair.value + 4 * r;
-  if ((v[0] | v[1] | v[2] | v[3]) == 0)
-    return false;
-  PlainRate rate{v[3], pair.decimals[r]};
-  answer(out, paid_off(static_cast<std::int64_t>(v[0]), static_cast<std::int64_t>(v[1]),
-                       static_cast<std::int64_t>(v[2]), rate));
-  return true;
-}
-
 // What a tier did with the records from a given word on: how many it
 // answered, and whether the end record came right after them.
 struct Taken {
@@ -101,9 +89,9 @@ struct Taken {
 
 // The tiers that answer records straight from a stretch's word index,
 // from the word `first` on (a record's first word, with four words of
-// the index from there): eight at once; else two of the common form, or
-// the first of them; else one, from its words. Each says how many records
-// it took; where none did, the full scanners read the record.
+// the index from there): eight at once, else one from its words. Each
+// says how many records it took; where none did, the full scanners read
+// the record.
 class Tiers {
  public:
   explicit Tiers(const PayoffKernels& kernels) : kernels_(kernels) {}
@@ -113,7 +101,6 @@ class Tiers {
     p_ = p;
     end_ = end;
     words_ = &words;
-    plain_run_ = true;
     eight_from_ = 0;
   }
 
@@ -126,19 +113,13 @@ class Tiers {
 
   // Where eight could not be answered together, the next try waits twice
   // as long as the last did (up to 128 records), so that input where few
-  // can be pays for few tries. Pairs are tried while the records seen last
-  // were of their form.
+  // can be pays for few tries.
   Taken take(std::size_t first, Output& out) {
     if (first >= eight_from_ && first + 32 <= words_->count()) {
       if (eight(first, out))
         return {8, false};
       eight_from_ = first + eight_wait_;
       eight_wait_ = std::min<std::size_t>(2 * eight_wait_, 512);
-    }
-    if (plain_run_ && first + 8 <= words_->count()) {
-      Taken taken = pair(first, out);
-      if (plain_run_)
-        return taken;
     }
     return one(first, out);
   }
@@ -154,20 +135,6 @@ class Tiers {
     return true;
   }
 
-  Taken pair(std::size_t first, Output& out) {
-    PlainPair pair;
-    kernels_.read_pair(p_, words_->starts() + first, words_->ends() + first, &pair);
-    plain_run_ = (pair.plain & 1) != 0;
-    if (!plain_run_)
-      return {0, false};
-    std::size_t both = pair.plain >> 1;
-    for (std::size_t r = 0; r <= both; ++r) {
-      if (!answer_plain(out, pair, r))
-        return {r, true};
-    }
-    return {both + 1, false};
-  }
-
   // The verdict from the integers and the rate's digits where they are of
   // the common form, else from its rate of any other spelling that is one
   // whole word.
@@ -181,7 +148,6 @@ class Tiers {
     if (plain_decimal_word(w.word(3), w.size(3), &plain.digits, &plain.decimals)) {
       r.rate = plain.digits == 0 ? 0.0 : 1.0;  // all the end test needs
       yes = paid_off(r.amount, r.payment, r.years, plain);
-      plain_run_ = std::max({w.size(0), w.size(1), w.size(2)}) <= 8;
     } else {
       RateWord v = verdict_by_rate_word(r.amount, r.payment, r.years, w.word(3), w.size(3), end_);
       if (v == RateWord::kUnread)
@@ -199,7 +165,6 @@ class Tiers {
   const char* p_ = nullptr;
   const char* end_ = nullptr;
   const Tokens* words_ = nullptr;
-  bool plain_run_ = true;
   std::size_t eight_from_ = 0;   // the first word where eight are tried again
   std::size_t eight_wait_ = 32;  // words to pass after eight that failed
 };
