@@ -1,18 +1,23 @@
 // floor: the I/O of a record filter with none of its work. Reads standard
-// input in 1 MiB reads and writes a given answer file in 1 MiB writes,
-// through 1 MiB pipes where the streams are pipes: one copy in and one
-// copy out, what any filter must do. The answers are handed out in step
-// with the input: after the first k bytes of an n-byte input, the first
-// k/n of the answers. Its time is the least a filter can take on that
-// input and output: the benchmark reads each program's time against it.
+// input in 1 MiB reads and writes as many bytes as a given answer file
+// holds in 1 MiB writes, through 1 MiB pipes where the streams are pipes:
+// one copy in and one copy out, what any filter must do. The bytes go out
+// in step with the input: after the first k bytes of an n-byte input, k/n
+// of them. Its time is the least a filter can take on that input and
+// output: the benchmark reads each program's time against it.
+//
+// The answers are written from one reused 1 MiB buffer that holds their
+// first MiB, over and over: a filter makes its answers in a buffer it
+// reuses, and writing them from a mapping of the file would cost the
+// floor page faults that no filter pays.
 //
 // FLOOR_ANSWERS names the answer file (the baseline's output),
 // FLOOR_INPUT_BYTES the size of the input.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +26,7 @@ namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
 char input_block[kBlock];
+char answer_block[kBlock];
 
 void widen(int fd) {
   struct stat st {};
@@ -28,10 +34,11 @@ void widen(int fd) {
     (void)fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kBlock));
 }
 
-// Writes answers [from, to) straight from the mapped file; returns to.
-std::size_t hand_out(const char* answers, std::size_t from, std::size_t to) {
+// Writes answer bytes [from, to) from the reused block; returns to.
+std::size_t hand_out(std::size_t from, std::size_t to) {
   while (from < to) {
-    ssize_t w = write(STDOUT_FILENO, answers + from, to - from);
+    std::size_t at = from % kBlock;
+    ssize_t w = write(STDOUT_FILENO, answer_block + at, std::min(to - from, kBlock - at));
     if (w < 0 && errno == EINTR)
       continue;
     if (w <= 0) {
@@ -55,15 +62,13 @@ int main() {
     return 2;
   }
   auto answers_size = static_cast<std::size_t>(st.st_size);
-  const char* answers = "";
-  if (answers_size > 0) {
-    void* map = mmap(nullptr, answers_size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map == MAP_FAILED) {
-      std::perror("floor");
-      return 2;
-    }
-    answers = static_cast<const char*>(map);
+  for (std::size_t got = 0; got < std::min(answers_size, kBlock);) {
+    ssize_t n = read(fd, answer_block + got, kBlock - got);
+    if (n <= 0)
+      break;
+    got += static_cast<std::size_t>(n);
   }
+  close(fd);
   widen(STDIN_FILENO);
   widen(STDOUT_FILENO);
   double input_size = std::strtod(size, nullptr);
@@ -86,8 +91,8 @@ int main() {
       due = answers_size;
     // Whole blocks only, as a filter with a 1 MiB buffer writes them.
     if (due - written >= kBlock)
-      written = hand_out(answers, written, written + (due - written) / kBlock * kBlock);
+      written = hand_out(written, written + (due - written) / kBlock * kBlock);
   }
-  hand_out(answers, written, answers_size);
+  hand_out(written, answers_size);
   return 0;
 }
