@@ -11,22 +11,43 @@
 // reuses, and writing them from a mapping of the file would cost the
 // floor page faults that no filter pays.
 //
+// Both blocks lie in one 2 MiB huge page where the system gives them (as
+// encipher's long-line buffer does): 512 first touches of small pages
+// would cost the floor more than the programs' 128 KiB blocks cost them.
+//
 // FLOOR_ANSWERS names the answer file (the baseline's output),
 // FLOOR_INPUT_BYTES the size of the input.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
-char input_block[kBlock];
-char answer_block[kBlock];
+char* input_block = nullptr;
+char* answer_block = nullptr;
+
+// The two blocks, side by side in a 2 MiB-aligned range marked for a
+// huge page.
+void make_blocks() {
+  constexpr std::size_t kHuge = 2 * kBlock;
+  void* map = mmap(nullptr, 2 * kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) {
+    std::perror("floor");
+    std::exit(2);
+  }
+  auto at = (reinterpret_cast<std::uintptr_t>(map) + kHuge - 1) & ~(std::uintptr_t{kHuge} - 1);
+  input_block = reinterpret_cast<char*>(at);
+  answer_block = input_block + kBlock;
+  (void)madvise(input_block, kHuge, MADV_HUGEPAGE);
+}
 
 void widen(int fd) {
   struct stat st {};
@@ -62,6 +83,7 @@ int main() {
     return 2;
   }
   auto answers_size = static_cast<std::size_t>(st.st_size);
+  make_blocks();
   for (std::size_t got = 0; got < std::min(answers_size, kBlock);) {
     ssize_t n = read(fd, answer_block + got, kBlock - got);
     if (n <= 0)
