@@ -43,8 +43,8 @@ void make_blocks() {
     std::perror("floor");
     std::exit(2);
   }
-  auto at = (reinterpret_cast<std::uintptr_t>(map) + kHuge - 1) & ~(std::uintptr_t{kHuge} - 1);
-  input_block = reinterpret_cast<char*>(at);
+  auto misalignment = reinterpret_cast<std::uintptr_t>(map) % kHuge;
+  input_block = static_cast<char*>(map) + (kHuge - misalignment) % kHuge;
   answer_block = input_block + kBlock;
   (void)madvise(input_block, kHuge, MADV_HUGEPAGE);
 }
