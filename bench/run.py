@@ -78,8 +78,8 @@ class Bench:
         self.args = args
         self.pin = args.pin
 
-    def measure(self, build, binary, path, pipe=True, env=None, stdin_pipe=False):
-        """Seconds for one run, and its peak RSS (KiB)."""
+    def command(self, build, pipe=True, stdin_pipe=False):
+        """bench/measure with its options, pinned as asked."""
         command = [os.path.join(build, "bench", "measure")]
         if pipe:
             command.append("--pipe")
@@ -87,7 +87,11 @@ class Bench:
             command.append("--stdin-pipe")
         if self.pin >= 0:
             command += ["--pin", str(self.pin)]
-        command += [path, binary]
+        return command
+
+    def measure(self, build, binary, path, pipe=True, env=None, stdin_pipe=False):
+        """Seconds for one run, and its peak RSS (KiB)."""
+        command = self.command(build, pipe, stdin_pipe) + [path, binary]
         result = subprocess.run(command, capture_output=True, text=True, env=env)
         if result.returncode != 0:
             sys.exit("%s exited with status %d on %s" % (binary, result.returncode, path))
@@ -261,11 +265,8 @@ def start_up(bench, args, data, results):
         path = os.path.join(data, program + ".one")
         fast = os.path.join(args.build, program)
         slow = os.path.join(args.build, "bench", "baseline_" + program)
-        command = [os.path.join(args.build, "bench", "measure"), "--pipe", "--runs", str(repeat)]
-        if bench.pin >= 0:
-            command += ["--pin", str(bench.pin)]
-        result = subprocess.run(command + [path, fast, slow], capture_output=True, text=True,
-                                check=True)
+        command = bench.command(args.build) + ["--runs", str(repeat), path, fast, slow]
+        result = subprocess.run(command, capture_output=True, text=True, check=True)
         t, b, kib = result.stdout.split()
         print("%-22s %d runs: %7.1f us a run, baseline %7.1f us %8.2fx  peak %.1f MB" % (
             program + ".one", repeat, float(t) * 1e6, float(b) * 1e6, float(b) / float(t),
