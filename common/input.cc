@@ -77,6 +77,8 @@ long Input::read_some(char* to, std::size_t n) {
     if (errno == EINTR || (would_block(errno) && wait_until_ready(fd_, POLLIN)))
       continue;
     error_ = std::strerror(errno);
+    if (pending_ != nullptr)
+      pending_->abandon();
     return -1;
   }
 }

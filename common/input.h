@@ -27,7 +27,9 @@ class Input {
   // Reads `fd` in blocks, squeezing CR LF by the kernels of `crlf` (those
   // of the program's set). Before every read that may block, `pending`
   // (if any) is flushed, so that answers are never held back waiting for
-  // input. The block is `storage` if given (it is never cleared: only the
+  // input; if a read fails, `pending` is abandoned (Output::abandon()),
+  // so that a record cut short by the failure goes unanswered. The block
+  // is `storage` if given (it is never cleared: only the
   // bytes read are touched), else allocated.
   Input(int fd, Output* pending, const CrlfKernels& crlf, std::span<char> storage = {});
   // Reads `data`, handed out in pieces of `block` bytes so that tests see

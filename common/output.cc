@@ -28,7 +28,7 @@ bool Output::flush() {
   // pipe. Asked only now, so that a short run pays nothing for it.
   if (2 * used_ >= size_)
     widen();
-  if (used_ > 0 && !failed_)
+  if (used_ > 0 && !failed_ && !abandoned_)
     send(buffer_, used_);
   used_ = 0;
   return !failed_;
@@ -45,7 +45,7 @@ void Output::write_slow(std::string_view s) {
   if (s.size() <= size_) {
     std::memcpy(buffer_, s.data(), s.size());
     used_ = s.size();
-  } else if (!failed_) {
+  } else if (!failed_ && !abandoned_) {
     send(s.data(), s.size());
   }
 }

@@ -57,6 +57,15 @@ class Output {
   // called when the stream has proved big.
   void widen();
 
+  // Drops what is buffered and everything written from now on. The input
+  // calls it when a read fails: it has just flushed, so what follows can
+  // only be answers to a record cut short by the failure, which must not
+  // pass for answers to the record as it was sent.
+  void abandon() {
+    used_ = 0;
+    abandoned_ = true;
+  }
+
   bool failed() const { return failed_; }
   const std::string& error() const { return error_; }
 
@@ -73,6 +82,7 @@ class Output {
   std::size_t used_ = 0;
   bool failed_ = false;
   bool widened_ = false;  // the pipe, if it is one, has been widened
+  bool abandoned_ = false;
   std::string error_;
 };
 

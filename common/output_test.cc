@@ -27,6 +27,22 @@ TEST(OutputTest, KeepsOrderAcrossFlushesAndLongWrites) {
   EXPECT_EQ(sink.back(), 'e');
 }
 
+TEST(OutputTest, AbandonedOutputSendsNothingMore) {
+  std::string sink;
+  Output out(&sink, 8);
+  out.write("kept\n");
+  out.flush();
+  out.write("cut");
+  out.abandon();
+  out.write("longer than the buffer\n");  // would be sent straight through
+  out.put('x');
+  char* room = out.reserve(20);
+  room[0] = 'y';
+  out.commit(20);
+  EXPECT_TRUE(out.flush());
+  EXPECT_EQ(sink, "kept\n");
+}
+
 TEST(OutputTest, AFailedWriteIsKept) {
   int fd = open("/dev/full", O_WRONLY);
   ASSERT_GE(fd, 0);
