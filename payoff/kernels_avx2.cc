@@ -65,14 +65,12 @@ namespace {
       __m256i digits = to_top<Lanes4>(head, size);
       __m256i odd = _mm256_or_si256(_mm256_subs_epu8(digits, _mm256_set1_epi8(9)),
                                     _mm256_cmpgt_epi64(size, _mm256_set1_epi64x(8)));
-      __m256i value = lane_values(digits);
-      if (!_mm256_testz_si256(odd, odd)) {
-        odd = Lanes4::above(size, Lanes4::all(16));
-        if (!Lanes4::any(odd))
-          value = unsigned_integers<Lanes4>(p, rows, f, size, head, digits, &odd);
-        if (Lanes4::any(odd))
-          value = signed_integers<Lanes4>(p, rows, f, size, head, &refused);
-      }
+      __m256i value{};
+      if (_mm256_testz_si256(odd, odd))
+        value = lane_values(digits);
+      else if (Lanes4::any(Lanes4::more(size, Lanes4::all(16))) ||
+               !unsigned_integers<Lanes4>(p, rows, f, size, head, digits, &value))
+        value = signed_integers<Lanes4>(p, rows, f, size, head, &refused);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(integers[f] + 4 * half), value);
     }
     // The rate: 0x01 at its point; the bytes at and below a point at

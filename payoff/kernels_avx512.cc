@@ -673,10 +673,8 @@ struct LogBounds {
       integers[f] = lane_values(digits[f]);
       continue;
     }
-    __mmask8 odd = _mm512_cmpgt_epu64_mask(sizes[f], _mm512_set1_epi64(16));
-    if (odd == 0)
-      integers[f] = unsigned_integers<Lanes8>(p, starts, f, sizes[f], heads[f], digits[f], &odd);
-    if (odd != 0)
+    if (Lanes8::any(Lanes8::more(sizes[f], Lanes8::all(16))) ||
+        !unsigned_integers<Lanes8>(p, starts, f, sizes[f], heads[f], digits[f], &integers[f]))
       integers[f] = signed_integers<Lanes8>(p, starts, f, sizes[f], heads[f], &refused);
   }
   if (refused != 0)

@@ -100,28 +100,44 @@ struct Lanes4 {
   }
   [[FILTERS_AVX2, gnu::always_inline]] static V values(V t) { return lane_values(t); }
 
-  [[FILTERS_AVX2, gnu::always_inline]] static Mask none() { return _mm256_setzero_si256(); }
-  [[FILTERS_AVX2, gnu::always_inline]] static Mask either(Mask a, Mask b, Mask c) {
-    return _mm256_or_si256(_mm256_or_si256(a, b), c);
-  }
   [[FILTERS_AVX2, gnu::always_inline]] static bool any(Mask m) { return !_mm256_testz_si256(m, m); }
   [[FILTERS_AVX2, gnu::always_inline]] static Mask equal(V a, V b) {
     return _mm256_cmpeq_epi64(a, b);
   }
-  // Unsigned a > b.
+  // Unsigned a > b; more(): the same for lanes below 2^63, by one compare.
   [[FILTERS_AVX2, gnu::always_inline]] static Mask above(V a, V b) {
     const __m256i top = _mm256_set1_epi64x(INT64_MIN);
     return _mm256_cmpgt_epi64(_mm256_xor_si256(a, top), _mm256_xor_si256(b, top));
   }
-  // a < b, for lanes below 2^63.
-  [[FILTERS_AVX2, gnu::always_inline]] static Mask below(V a, V b) {
-    return _mm256_cmpgt_epi64(b, a);
+  [[FILTERS_AVX2, gnu::always_inline]] static Mask more(V a, V b) {
+    return _mm256_cmpgt_epi64(a, b);
   }
-  // The lanes whose bytes are not all digit values (0 to 9).
+  // The lanes whose bytes are not all digit values (0 to 9), in t or in
+  // any of t, u and v.
   [[FILTERS_AVX2, gnu::always_inline]] static Mask non_digits(V t) {
     __m256i over = _mm256_subs_epu8(t, _mm256_set1_epi8(9));
     return _mm256_xor_si256(_mm256_cmpeq_epi64(over, _mm256_setzero_si256()),
                             _mm256_set1_epi64x(-1));
+  }
+  [[FILTERS_AVX2, gnu::always_inline]] static Mask non_digits(V t, V u, V v) {
+    return non_digits(bytes_over_nine(t, u, v));
+  }
+  [[FILTERS_AVX2, gnu::always_inline]] static bool any_non_digits(V t, V u, V v) {
+    V over = bytes_over_nine(t, u, v);
+    return !_mm256_testz_si256(over, over);
+  }
+  // Nonzero bytes where t, u or v has a byte above 9.
+  [[FILTERS_AVX2, gnu::always_inline]] static V bytes_over_nine(V t, V u, V v) {
+    const __m256i nine = _mm256_set1_epi8(9);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_subs_epu8(t, nine), _mm256_subs_epu8(u, nine)),
+                           _mm256_subs_epu8(v, nine));
+  }
+  // a less 1, and a with the bits of b cleared, in the lanes of m.
+  [[FILTERS_AVX2, gnu::always_inline]] static V less_one(Mask m, V a) {
+    return _mm256_add_epi64(a, m);  // m's lanes are -1
+  }
+  [[FILTERS_AVX2, gnu::always_inline]] static V clear(Mask m, V a, V b) {
+    return _mm256_andnot_si256(_mm256_and_si256(m, b), a);
   }
   // b in the lanes of m, a in the others; a or 0.
   [[FILTERS_AVX2, gnu::always_inline]] static V blend(Mask m, V a, V b) {
@@ -181,9 +197,8 @@ struct Lanes8 {
   }
   [[FILTERS_AVX512, gnu::always_inline]] static V values(V t) { return lane_values(t); }
 
-  [[FILTERS_AVX512, gnu::always_inline]] static Mask none() { return 0; }
-  [[FILTERS_AVX512, gnu::always_inline]] static Mask either(Mask a, Mask b, Mask c) {
-    return static_cast<Mask>(a | b | c);
+  [[FILTERS_AVX512, gnu::always_inline]] static Mask either(Mask a, Mask b) {
+    return static_cast<Mask>(a | b);
   }
   [[FILTERS_AVX512, gnu::always_inline]] static bool any(Mask m) { return m != 0; }
   [[FILTERS_AVX512, gnu::always_inline]] static Mask equal(V a, V b) {
@@ -192,12 +207,30 @@ struct Lanes8 {
   [[FILTERS_AVX512, gnu::always_inline]] static Mask above(V a, V b) {
     return _mm512_cmpgt_epu64_mask(a, b);
   }
-  [[FILTERS_AVX512, gnu::always_inline]] static Mask below(V a, V b) {
-    return _mm512_cmplt_epu64_mask(a, b);
+  [[FILTERS_AVX512, gnu::always_inline]] static Mask more(V a, V b) {
+    return _mm512_cmpgt_epu64_mask(a, b);
   }
   [[FILTERS_AVX512, gnu::always_inline]] static Mask non_digits(V t) {
     __m512i over = _mm512_movm_epi8(_mm512_cmpgt_epu8_mask(t, _mm512_set1_epi8(9)));
     return _mm512_test_epi64_mask(over, over);
+  }
+  [[FILTERS_AVX512, gnu::always_inline]] static Mask non_digits(V t, V u, V v) {
+    __m512i over = _mm512_movm_epi8(bytes_over_nine(t, u, v));
+    return _mm512_test_epi64_mask(over, over);
+  }
+  [[FILTERS_AVX512, gnu::always_inline]] static bool any_non_digits(V t, V u, V v) {
+    return bytes_over_nine(t, u, v) != 0;
+  }
+  [[FILTERS_AVX512, gnu::always_inline]] static __mmask64 bytes_over_nine(V t, V u, V v) {
+    const __m512i nine = _mm512_set1_epi8(9);
+    return _mm512_cmpgt_epu8_mask(t, nine) | _mm512_cmpgt_epu8_mask(u, nine) |
+           _mm512_cmpgt_epu8_mask(v, nine);
+  }
+  [[FILTERS_AVX512, gnu::always_inline]] static V less_one(Mask m, V a) {
+    return _mm512_mask_sub_epi64(a, m, a, _mm512_set1_epi64(1));
+  }
+  [[FILTERS_AVX512, gnu::always_inline]] static V clear(Mask m, V a, V b) {
+    return _mm512_mask_andnot_epi64(a, m, b, a);
   }
   [[FILTERS_AVX512, gnu::always_inline]] static V blend(Mask m, V a, V b) {
     return _mm512_mask_blend_epi64(m, a, b);
@@ -243,16 +276,17 @@ template <class L>
   V b1 = L::sub_bytes(L::heads(p + 8, starts, f), '0');
   // The third 8 bytes only where some word is longer than 16 bytes.
   V b2 = L::all(0);
-  if (L::any(L::above(size, L::all(16))))
+  if (L::any(L::more(size, L::all(16))))
     b2 = L::sub_bytes(L::heads(p + 16, starts, f), '0');
   V lead = L::both(b0, L::all(0xFF));
   Mask minus = L::equal(lead, L::all(static_cast<char>('-' - '0') & 0xFF));
-  Mask sign =
-      L::either(minus, L::equal(lead, L::all(static_cast<char>('+' - '0') & 0xFF)), L::none());
-  b0 = L::blend(sign, b0, L::both(b0, L::all(~0xFF)));
-  V digits = L::blend(sign, size, L::sub(size, L::all(1)));
-  *refused = L::either(*refused, L::above(L::sub(digits, L::all(1)), L::all(18)),
-                       L::none());  // 1 to 19 digits
+  Mask sign = L::either(minus, L::equal(lead, L::all(static_cast<char>('+' - '0') & 0xFF)));
+  b0 = L::clear(sign, b0, L::all(0xFF));
+  // 1 to 19 digits. The count is -1 (a sign alone) to 4095, so more()
+  // refuses -1 at both widths: below 1 as signed, above 19 as unsigned.
+  V digits = L::less_one(sign, size);
+  *refused =
+      L::either(*refused, L::either(L::more(L::all(1), digits), L::more(digits, L::all(19))));
 
   // The shift, 8 (24 - size) bits: by whole lanes (q), then by bits (k).
   V bits = L::template up<3>(L::sub(L::all(24), size));
@@ -261,14 +295,12 @@ template <class L>
   V x0 = L::up(b0, k);
   V x1 = L::either(L::up(b1, k), L::down(b0, back));
   V x2 = L::either(L::up(b2, k), L::down(b1, back));
-  Mask q0 = L::below(bits, L::all(64));   // 17 to 24 bytes
-  Mask q1 = L::below(bits, L::all(128));  // 9 to 24
+  Mask q0 = L::more(L::all(64), bits);   // 17 to 24 bytes
+  Mask q1 = L::more(L::all(128), bits);  // 9 to 24
   V high = L::where(q0, x0);
   V middle = L::blend(q0, L::where(q1, x0), x1);
   V low = L::blend(q0, L::blend(q1, x0, x1), x2);
-  *refused =
-      L::either(*refused, L::either(L::non_digits(high), L::non_digits(middle), L::non_digits(low)),
-                L::none());
+  *refused = L::either(*refused, L::non_digits(high, middle, low));
 
   // high 10^16 + middle 10^8 + low, as (high 10^8 + middle) 10^8 + low.
   constexpr std::int64_t kE8 = 100000000;
@@ -276,33 +308,35 @@ template <class L>
   V magnitude = L::add(L::times(upper, kE8), L::values(low));
   // In range: at most 2^63 - 1, or 2^63 with a minus.
   V limit = L::blend(minus, L::all(INT64_MAX), L::all(INT64_MIN));
-  *refused = L::either(*refused, L::above(magnitude, limit), L::none());
+  *refused = L::either(*refused, L::above(magnitude, limit));
   return L::blend(minus, magnitude, L::sub(L::all(0), magnitude));
 }
 
 // The integers of 1 to 16 digits, no sign, in word f of each record, of
 // `size` bytes, whose first 8 bytes are `head` and `digits` those of them
-// made digit values by to_top(); the lanes of other words are set in
-// *refused. A word of 9 to 16 digits is its first 8 digits, a lane's
-// value as they stand, times 10^(size - 8), plus the rest, read from 8
-// bytes further on: half the work of signed_integers() for the 9-digit
-// amounts of larger loans.
+// made digit values by to_top(), in *value; false, having read nothing,
+// if any word is of another form. Every size is 1 to 16: the callers call
+// it only where no word is longer, and no word of the index is empty. A
+// word of 9 to 16 digits is its first 8 digits, a lane's value as they
+// stand, times 10^(size - 8), plus the rest, read from 8 bytes further
+// on: half the work of signed_integers() for the 9-digit amounts of
+// larger loans.
 template <class L>
-[[gnu::always_inline]] inline typename L::V unsigned_integers(
-    const char* p, const std::uint32_t* starts, int f, typename L::V size, typename L::V head,
-    typename L::V digits, typename L::Mask* refused) {
+[[gnu::always_inline]] inline bool unsigned_integers(const char* p, const std::uint32_t* starts,
+                                                     int f, typename L::V size, typename L::V head,
+                                                     typename L::V digits, typename L::V* value) {
   using V = typename L::V;
   using Mask = typename L::Mask;
   V eight = L::all(8);
-  Mask longer = L::above(size, eight);
+  Mask longer = L::more(size, eight);
   V high = L::where(longer, L::sub_bytes(head, '0'));
   V rest = to_top<L>(L::heads(p + 8, starts, f), L::sub(size, eight));
+  if (L::any_non_digits(digits, high, rest))
+    return false;
   // 10^(size - 8) for 9 to 16 bytes; both factors below 2^32.
   V joined = L::add(L::mul32(L::values(high), L::ten_to(L::sub(size, eight))), L::values(rest));
-  *refused = L::either(*refused,
-                       L::either(L::non_digits(digits), L::non_digits(high), L::non_digits(rest)),
-                       L::either(L::above(size, L::all(16)), L::equal(size, L::all(0)), L::none()));
-  return L::blend(longer, L::values(digits), joined);
+  *value = L::blend(longer, L::values(digits), joined);
+  return true;
 }
 
 #pragma GCC pop_options
