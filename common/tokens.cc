@@ -21,9 +21,3 @@ const TokenKernels* const kBestFirst[] = {
 }  // namespace
 
 const TokenKernels& token_kernels(KernelSet set) { return kernels_for(set, kBestFirst); }
-
-long long Tokens::line_feeds(std::uint32_t offset) const {
-  std::uint32_t block = offset / 64;
-  std::uint64_t below = (std::uint64_t{1} << (offset % 64)) - 1;
-  return lines_before_[block] + count_bits(newline_[block] & below);
-}

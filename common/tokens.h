@@ -12,6 +12,15 @@
 
 #include "common/cpu.h"
 
+// The bits set in x. std::popcount compiles to a library call on x86-64
+// without POPCNT.
+inline int count_bits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555;
+  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<int>((x * 0x0101010101010101) >> 56);
+}
+
 class Tokens;
 
 // The ways of indexing a stretch, one table for each instruction set that
@@ -54,7 +63,11 @@ class Tokens {
   const std::uint32_t* starts() const { return start_; }
   const std::uint32_t* ends() const { return end_; }
   // The line feeds in [p, p + offset).
-  long long line_feeds(std::uint32_t offset) const;
+  long long line_feeds(std::uint32_t offset) const {
+    std::uint32_t block = offset / 64;
+    std::uint64_t below = (std::uint64_t{1} << (offset % 64)) - 1;
+    return lines_before_[block] + count_bits(newline_[block] & below);
+  }
 
   // The masks of one 64-byte block (bit i for byte i): white space, and
   // line feeds.
@@ -80,15 +93,6 @@ class Tokens {
   long long lines_before_[kStretch / 64 + 1];  // line feeds before each block
   std::size_t count_ = 0;
 };
-
-// The bits set in x. std::popcount compiles to a library call on x86-64
-// without POPCNT.
-inline int count_bits(std::uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555;
-  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
-  return static_cast<int>((x * 0x0101010101010101) >> 56);
-}
 
 // The offsets base + i of the bits i set in `bits`, appended at out[*count]:
 // one by one where counting bits is slow (no POPCNT).

@@ -1,14 +1,53 @@
 // The portable way of indexing words, compiled and tested everywhere.
+#include <cstdint>
+
+#include "common/bytes.h"
 #include "common/input.h"
 #include "common/tokens.h"
+
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;  // 1 in each byte
+constexpr std::uint64_t kHigh = 0x8080808080808080;  // each byte's top bit
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+
+// Word-at-a-time byte tests on 8 bytes x, the first byte lowest (as
+// load_le64 gives them on any byte order): each answer has the top bit
+// of the bytes that pass, and no other bit. Every sum below adds at most
+// 0x7F + 0x7F to a byte's low 7 bits, so no carry crosses into the next
+// byte: the answers are exact, not the usual "some byte is zero".
+
+// The bytes equal to 0.
+inline std::uint64_t zero_bytes(std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x) & kHigh; }
+
+// White space: ' ', or '\t' to '\r' (9 to 13). With l the low 7 bits of
+// a byte c: l + 0x77 reaches 0x80 exactly where l >= 9; l + 0x72 stays
+// below 0x80 exactly where l <= 13; and c's own top bit must be clear.
+inline std::uint64_t space_bytes(std::uint64_t x) {
+  std::uint64_t low = x & kLow7;
+  std::uint64_t from_tab = low + 0x77 * kOnes;
+  std::uint64_t past_cr = (low + 0x72 * kOnes) | x;
+  return (from_tab & ~past_cr & kHigh) | zero_bytes(x ^ (' ' * kOnes));
+}
+
+// The top bits of the 8 bytes as 8 bits, byte i's as bit i. After the
+// shift, byte i's bit is bit 8i; the product with the sum of 2^(7j), j = 1
+// to 8, puts it at 8i + 7(8 - i) = 56 + i, and every other pair (i, j)
+// at a bit of its own (8i + 7j = 8i' + 7j' needs j - j' a multiple of
+// 8), so no sum carries.
+inline std::uint64_t top_bits(std::uint64_t flags) {
+  return ((flags >> 7) * 0x0102040810204080) >> 56;
+}
+
+}  // namespace
 
 void Tokens::masks_portable(const char* p, std::uint64_t* space, std::uint64_t* newline) {
   std::uint64_t s = 0;
   std::uint64_t nl = 0;
-  for (unsigned i = 0; i < 64; ++i) {
-    auto c = static_cast<unsigned char>(p[i]);
-    s |= static_cast<std::uint64_t>(is_space(c)) << i;
-    nl |= static_cast<std::uint64_t>(c == '\n') << i;
+  for (unsigned i = 0; i < 64; i += 8) {
+    std::uint64_t x = load_le64(p + i);
+    s |= top_bits(space_bytes(x)) << i;
+    nl |= top_bits(zero_bytes(x ^ ('\n' * kOnes))) << i;
   }
   *space = s;
   *newline = nl;
@@ -16,8 +55,8 @@ void Tokens::masks_portable(const char* p, std::uint64_t* space, std::uint64_t* 
 
 std::uint64_t Tokens::line_feed_mask_portable(const char* p) {
   std::uint64_t nl = 0;
-  for (unsigned i = 0; i < 64; ++i)
-    nl |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+  for (unsigned i = 0; i < 64; i += 8)
+    nl |= top_bits(zero_bytes(load_le64(p + i) ^ ('\n' * kOnes))) << i;
   return nl;
 }
 

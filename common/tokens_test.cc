@@ -78,6 +78,16 @@ TEST(TokensMasksTest, EveryWayAgreesWithThePortableOne) {
     std::uint64_t newline[2];
     Tokens::masks_portable(s.data(), &space[0], &newline[0]);
     ASSERT_EQ(Tokens::line_feed_mask_portable(s.data()), newline[0]);
+    // Byte by byte, bit i for byte i: pins the word-at-a-time masks on
+    // every byte order.
+    std::uint64_t want_space = 0;
+    std::uint64_t want_newline = 0;
+    for (unsigned b = 0; b < 64; ++b) {
+      want_space |= std::uint64_t{is_space(static_cast<unsigned char>(s[b]))} << b;
+      want_newline |= std::uint64_t{s[b] == '\n'} << b;
+    }
+    ASSERT_EQ(space[0], want_space);
+    ASSERT_EQ(newline[0], want_newline);
 #if defined(__x86_64__)
     Tokens::masks_sse2(s.data(), &space[1], &newline[1]);
     ASSERT_EQ(space[0], space[1]);

@@ -2,8 +2,8 @@
 // each word by the scanners' own fast paths.
 #include "common/fast_scan.h"
 #include "payoff/kernels.h"
+#include "payoff/loop.h"
 #include "payoff/payoff.h"
-#include "payoff/verdicts.h"
 
 // Each word in turn, then the verdicts.
 std::size_t answer_eight_portable(const char* p, const char* end, const std::uint32_t* starts,

@@ -16,8 +16,8 @@
 
 #include "common/cpu.h"
 #include "common/kernel_sets_test.h"
+#include "payoff/kernels_avx512.h"
 #include "payoff/payoff.h"
-#include "payoff/rate_words_avx512.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "payoff/loop.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -11,7 +12,6 @@
 #include "common/tokens.h"
 #include "payoff/kernels.h"
 #include "payoff/payoff.h"
-#include "payoff/verdicts.h"
 
 namespace {
 
@@ -42,6 +42,17 @@ struct Words {
   }
 };
 
+// The rate by the full scanner: true when it was read; else false, with
+// why not in *why.
+bool read_rate(Input& in, Record* r, std::string* why) {
+  Scan s = scan_double(in, &r->rate);
+  if (s != Scan::kOk) {
+    *why = bad_field(in, s, "rate", "a number");
+    return false;
+  }
+  return true;
+}
+
 // A record by the full scanners: true when it was read; else false, with
 // why not in *why (empty for a clean end of the input).
 bool read_record(Input& in, Record* r, std::string* why) {
@@ -56,12 +67,7 @@ bool read_record(Input& in, Record* r, std::string* why) {
       return false;
     }
   }
-  Scan s = scan_double(in, &r->rate);
-  if (s != Scan::kOk) {
-    *why = bad_field(in, s, "rate", "a number");
-    return false;
-  }
-  return true;
+  return read_rate(in, r, why);
 }
 
 // "yes\n" or "no\n" (see answer_line()).
@@ -75,6 +81,15 @@ void answer(Output& out, bool yes) {
 bool answer_record(Input& in, Output& out, std::string* why) {
   Record r{};
   if (!read_record(in, &r, why) || is_end_record(r.amount, r.payment, r.years, r.rate))
+    return false;
+  answer(out, paid_off(r.amount, r.payment, r.years, r.rate));
+  return true;
+}
+
+// The same for a record whose integers are in `r`, the rate read by the
+// full scanner from where `in` stands.
+bool answer_rate(Input& in, Output& out, Record r, std::string* why) {
+  if (!read_rate(in, &r, why) || is_end_record(r.amount, r.payment, r.years, r.rate))
     return false;
   answer(out, paid_off(r.amount, r.payment, r.years, r.rate));
   return true;
@@ -171,6 +186,67 @@ class Tiers {
 
 }  // namespace
 
+// Where the difference is zero or below and the integers are not all zero
+// (so that no rate makes the end record), the verdict is "yes" by the
+// integers alone (see paid_off()): only the word's syntax is read. Else
+// one pass reads the syntax and gathers the leading digits: a decimal
+// rate's upper bound (see rate_upper_bound()) may prove the record
+// unpaid, and a record proved unpaid has a positive difference, so it is
+// no end record either. Else the value comes from the gathered digits,
+// and only where they leave it open (rare) from the text once more.
+RateWord verdict_by_rate_word(std::int64_t amount, std::int64_t payment, std::int64_t years,
+                              const char* p, std::size_t n, const char* /*end*/) {
+  std::uint64_t difference =
+      static_cast<std::uint64_t>(amount) - static_cast<std::uint64_t>(payment);
+  if (static_cast<std::int64_t>(difference) <= 0 && (amount | payment | years) != 0)
+    return is_double_word(p, n) ? RateWord::kYes : RateWord::kUnread;
+  DoubleWord word{};
+  if (!parse_double_word(p, n, &word))
+    return RateWord::kUnread;
+  PlainRate bound{};
+  if (word.kind == DoubleWord::kDecimal && !word.negative &&
+      rate_upper_bound(word.mantissa, word.exponent, word.more, &bound) &&
+      unpaid_below(amount, payment, years, bound))
+    return RateWord::kNo;
+  double rate = word.value();
+  if (is_end_record(amount, payment, years, rate))
+    return RateWord::kEnd;
+  return paid_off(amount, payment, years, rate) ? RateWord::kYes : RateWord::kNo;
+}
+
+// Only the records not yet decided are visited: which those are follows
+// no pattern, and a branch on it for each of the eight would be guessed
+// wrong often.
+std::size_t answer_values(const EightValues& v, const char* p, const char* end,
+                          const std::uint32_t* starts, const std::uint32_t* ends, char* to) {
+  unsigned yes = v.yes & v.decided;
+  for (unsigned open = ~v.decided & 0xFFU; open != 0; open &= open - 1) {
+    auto r = static_cast<unsigned>(std::countr_zero(open));
+    bool paid = false;
+    if ((v.by_word >> r & 1) != 0) {
+      std::uint32_t first = starts[4 * r + 3];
+      RateWord verdict = verdict_by_rate_word(v.amount[r], v.payment[r], v.years[r], p + first,
+                                              ends[4 * r + 3] - first, end);
+      if (verdict == RateWord::kUnread || verdict == RateWord::kEnd)
+        return 0;
+      paid = verdict == RateWord::kYes;
+    } else {
+      if ((v.amount[r] | v.payment[r] | v.years[r] | static_cast<std::int64_t>(v.rate[r])) == 0)
+        return 0;
+      paid = paid_off(v.amount[r], v.payment[r], v.years[r],
+                      PlainRate{v.rate[r], static_cast<int>(v.decimals[r])});
+    }
+    yes |= static_cast<unsigned>(paid) << r;
+  }
+  std::size_t n = 0;
+  for (unsigned r = 0; r < 8; ++r) {
+    unsigned line = yes >> r & 1;
+    store_le32(to + n, answer_line(line != 0));
+    n += 3 + line;
+  }
+  return n;
+}
+
 std::string payoff_records(Input& in, Output& out, const PayoffKernels& kernels) {
   // Records in the buffer are read many at a time: the words of a stretch
   // are found first, then the tiers read records from their words. A
@@ -210,10 +286,17 @@ std::string payoff_records(Input& in, Output& out, const PayoffKernels& kernels)
           done = words->end(i - 1);
           continue;
         }
-        move(words->start(i));
+        // Integers that the one-record tier read from their words are kept:
+        // int64_word() takes a word only where it is all that "%lld" reads
+        // from its first byte, so the scanners would read those three words
+        // alike and stop at the white space after the third, where the
+        // rate's scan skips to the same byte as from the rate word's start.
+        Record r{};
+        bool integers = Words{p, in.end(), *words, i}.integers(&r);
+        move(words->start(integers ? i + 3 : i));
         std::uint64_t blocks = in.blocks();
         std::string why;
-        if (!answer_record(in, out, &why))
+        if (!(integers ? answer_rate(in, out, r, &why) : answer_record(in, out, &why)))
           return why;
         if (in.blocks() != blocks || in.next() != p + words->end(i + 3)) {
           done = 0;  // not four words: index again from where it ended

@@ -1,8 +1,11 @@
-// The record loop of payoff: amount, payment, term and rate; four zeros
-// end the run.
+// The record loop of payoff (amount, payment, term and rate; four zeros
+// end the run), and the verdicts one record at a time from the words the
+// index found, on which the loop and every set's reader of eight fall back.
 #ifndef PAYOFF_LOOP_H_
 #define PAYOFF_LOOP_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "common/input.h"
@@ -11,5 +14,46 @@
 
 // With the kernels of the program's bundle.
 std::string payoff_records(Input& in, Output& out, const PayoffKernels& kernels);
+
+// The verdict on a record whose integers have been read, from its rate
+// written in another spelling than the plain one (more digits, an
+// exponent, hexadecimal, "inf", "nan"): the whole word [p, p + n) of a
+// buffer that ends at `end`, white space after it and 8 bytes readable
+// past it. kUnread, having decided nothing, if the word is not one number
+// whole (the stream scanner must then read it); kEnd for the end record.
+enum class RateWord { kNo, kYes, kEnd, kUnread };
+RateWord verdict_by_rate_word(std::int64_t amount, std::int64_t payment, std::int64_t years,
+                              const char* p, std::size_t n, const char* end);
+
+// An answer line as a word, first byte lowest: "yes\n", or "no\n" and a
+// zero byte that the next line overwrites; chosen without a branch, since
+// the verdicts of a stream of loans follow no pattern a predictor could
+// learn. 3 + yes bytes of it count.
+constexpr std::uint32_t kYesLine = 'y' | 'e' << 8 | 's' << 16 | '\n' << 24;
+constexpr std::uint32_t kNoLine = 'n' | 'o' << 8 | '\n' << 16;
+inline std::uint32_t answer_line(bool yes) {
+  std::uint32_t mask = 0U - static_cast<std::uint32_t>(yes);
+  return (kYesLine & mask) | (kNoLine & ~mask);
+}
+
+// Eight records as a reader of eight found them: the integers, and each
+// plain rate's digits and decimals; the records whose bits are set in
+// `by_word` have rates of other spellings, read from their words.
+struct EightValues {
+  std::int64_t amount[8];
+  std::int64_t payment[8];
+  std::int64_t years[8];
+  std::uint64_t rate[8];
+  std::int64_t decimals[8];
+  unsigned by_word;
+  unsigned decided;  // records already answered, "yes" where set in `yes`
+  unsigned yes;
+};
+
+// The answer lines of eight records from their values, as answer_eight
+// gives them (0 for the end record, or a rate word not read whole); those
+// of `decided` as given.
+std::size_t answer_values(const EightValues& values, const char* p, const char* end,
+                          const std::uint32_t* starts, const std::uint32_t* ends, char* to);
 
 #endif  // PAYOFF_LOOP_H_

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <utility>
 
-// The constants of the proofs below. The vector readers (kernels_avx512.cc,
-// rate_words_avx512.cc) repeat the proofs' operations on them in the
-// lanes, so that a proof changed here changes there too.
+#include "common/fast_scan.h"
+
+// The constants of the proofs below. The vector readers (kernels_SET.cc)
+// repeat the proofs' operations on them in the lanes, so that a proof
+// changed here changes there too.
 namespace proof {
 // Terms of at most 2^20 months, and rates (in percent) from 0 to 1200,
 // are those whose growth the shortcuts below bound.
@@ -30,22 +32,38 @@ static_assert(kSlopeNumerator * 1200 * 10000 == 14428 * kSlopeDenominator);
 // balance's logarithm (see settled_by_bounds()).
 inline constexpr double kLog2E = 1.4426950408889634;
 inline constexpr double kMargin = 0x1p-20;
+// Above log2 e by far more than a product's rounding (see clearly_unpaid()).
+inline constexpr double kLog2EAbove = 1.4427;
+// The rule's own steps from a yearly rate in percent to a monthly factor,
+// which the lanes repeat as monthly_factor() takes them.
+inline constexpr double kMonthsPerYear = 12.0;
+inline constexpr double kPercent = 0.01;
 }  // namespace proof
 
 // The double becomes a signed 64-bit integer by truncation toward zero when
 // -2^63 <= v < 2^63; NaN, the infinities and everything outside give -2^63.
-std::int64_t to_int64(double v);
+inline std::int64_t to_int64(double v) {
+  // NaN fails both comparisons. Within the range the cast is defined.
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (v >= -kTwoTo63 && v < kTwoTo63)
+    return static_cast<std::int64_t>(v);
+  return INT64_MIN;
+}
 
 // ((rate / 12.0) * 0.01) + 1.0, three separately rounded operations.
 inline double monthly_factor(double rate) {
-  double monthly = rate / 12.0;
-  double fraction = monthly * 0.01;
+  double monthly = rate / proof::kMonthsPerYear;
+  double fraction = monthly * proof::kPercent;
   return fraction + 1.0;
 }
 
 // The verdict by the rule itself: growth = pow(factor, months), balance =
 // growth * difference, truncated; true ("yes") when that is zero or below.
-bool paid_off_by_pow(std::int64_t difference, std::int64_t months, double factor);
+inline bool paid_off_by_pow(std::int64_t difference, std::int64_t months, double factor) {
+  double growth = std::pow(factor, static_cast<double>(months));
+  double balance = growth * static_cast<double>(difference);
+  return static_cast<double>(to_int64(balance)) < 1e-7;
+}
 
 // True when the verdict is "no" whatever the last bits of pow, so that the
 // usual loan (a positive difference, a non-negative rate, a term of some
@@ -61,7 +79,7 @@ bool paid_off_by_pow(std::int64_t difference, std::int64_t months, double factor
 inline bool clearly_unpaid(std::int64_t difference, std::int64_t months, double factor) {
   if (!(factor >= 1.0 && factor <= 2.0) || static_cast<std::uint64_t>(months) > proof::kMostMonths)
     return false;
-  double log2_growth = static_cast<double>(months) * (factor - 1.0) * 1.4427;
+  double log2_growth = static_cast<double>(months) * (factor - 1.0) * proof::kLog2EAbove;
   auto log2_difference = std::bit_width(static_cast<std::uint64_t>(difference));
   return log2_growth + log2_difference < proof::kClearBits;
 }
@@ -166,7 +184,7 @@ struct PlainRate {
   std::uint64_t digits;  // below 10^15
   int decimals;          // 0 to 15
   // What "%lf" reads: one correctly rounded division of exact doubles.
-  double value() const;
+  double value() const { return static_cast<double>(digits) / fast_scan::kPowersOfTen[decimals]; }
 };
 
 // clearly_unpaid() on the rate's digits, without computing the rate or

@@ -12,9 +12,9 @@
 #include "common/input.h"
 #include "common/scan.h"
 #include "payoff/kernels.h"
+#include "payoff/loop.h"
 #include "payoff/payoff.h"
 #include "payoff/rate_bound_test.h"
-#include "payoff/verdicts.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// Rate words of other spellings than "7.25", eight records' at once in
-// the lanes of AVX-512 vectors: the step of the reader of eight
-// (kernels_avx512.cc) for eights with such rates.
-#ifndef PAYOFF_RATE_WORDS_AVX512_H_
-#define PAYOFF_RATE_WORDS_AVX512_H_
+// The step of the AVX-512 reader of eight (kernels_avx512.cc) for eights
+// with rate words of other spellings than "7.25", eight records' at once
+// in the lanes: declared here so that the tests can reach it alone.
+#ifndef PAYOFF_KERNELS_AVX512_H_
+#define PAYOFF_KERNELS_AVX512_H_
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -42,4 +42,4 @@ struct RateWordVerdicts {
 
 #endif  // defined(__x86_64__)
 
-#endif  // PAYOFF_RATE_WORDS_AVX512_H_
+#endif  // PAYOFF_KERNELS_AVX512_H_
