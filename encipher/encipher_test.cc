@@ -126,6 +126,15 @@ TEST_P(KernelTest, CleansAsThePortableSet) {
     std::string got(line.size() + kCleanSlack, '?');
     got.resize(kernels().clean(line, got.data()));
     ASSERT_EQ(got, want) << "length " << line.size();
+    // The portable set, eight bytes to a word, held to the rule itself.
+    std::string rule;
+    for (char c : line) {
+      if (c == '\0')
+        break;
+      if (c != ' ')
+        rule += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    }
+    ASSERT_EQ(want, rule) << "length " << line.size();
   }
 }
 

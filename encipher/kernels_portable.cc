@@ -1,10 +1,13 @@
 // The portable kernels of encipher, compiled and tested on every
-// architecture: byte by byte, without a branch on any byte's value.
+// architecture: eight bytes at a time in a 64-bit word (SWAR), without a
+// branch on any byte's value.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
+#include "common/bytes.h"
 #include "common/crlf.h"
-#include "common/tokens.h"
 #include "encipher/block_records.h"
 #include "encipher/encipher.h"
 #include "encipher/kernels.h"
@@ -23,17 +26,99 @@ std::size_t text_size(std::string_view line) {
                          : static_cast<std::size_t>(static_cast<const char*>(zero) - line.data());
 }
 
-// Every byte is written, upper-cased, and the place moves on unless it was
-// a blank: the blanks of running text follow no pattern, and a branch on
-// them would be guessed wrong.
+// Words of eight bytes, byte i of the text in bits 8i to 8i + 7 whatever
+// the machine's byte order (load_le64, store_le64), so that "lower" bytes
+// and right shifts mean earlier text on every machine. Each operation
+// below works on each byte alone: where a sum or difference could carry
+// or borrow into the next byte, its proof says why it cannot.
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHigh = 0x8080808080808080;
+
+// x as 8 bytes at p, its lowest byte first.
+void store_le64(char* p, std::uint64_t x) {
+  if constexpr (std::endian::native == std::endian::big)
+    x = __builtin_bswap64(x);
+  std::memcpy(p, &x, 8);
+}
+
+// The high bit of each byte of x that equals c (c < 0x80), and no other
+// bit. With y = x ^ c, (y & 0x7F) + 0x7F is at most 0xFE, so it stays in
+// its byte, and its high bit is set exactly when the low seven bits of y
+// are not all zero; or'ed with y, when y is not zero.
+std::uint64_t bytes_equal(std::uint64_t x, unsigned char c) {
+  std::uint64_t y = x ^ (kOnes * c);
+  return ~(((y & ~kHigh) + ~kHigh) | y) & kHigh;
+}
+
+// The eight bytes of x with a-z upper-cased. On the low seven bits l of a
+// byte (at most 0x7F), l + 0x1F reaches the high bit exactly when l >=
+// 'a' and l + 0x05 when l > 'z', neither carrying out of the byte (at
+// most 0x9E); a byte with its own high bit set is no letter. Subtracting
+// 0x20 from a byte of 'a' or more borrows nothing.
+std::uint64_t upper_word(std::uint64_t x) {
+  std::uint64_t low = x & ~kHigh;
+  std::uint64_t from_a = low + kOnes * (0x80 - 'a');
+  std::uint64_t past_z = low + kOnes * (0x80 - 'z' - 1);
+  std::uint64_t lower = from_a & ~past_z & ~x & kHigh;
+  return x - (lower >> 2);
+}
+
+// The bytes of x not marked in `drop` (0xFF for each byte to drop, 0
+// else) moved down over the dropped ones, in order, zeros above them.
+//
+// Each kept byte moves down by d, the dropped bytes below it (at most 7),
+// in three steps: by 1 if d has bit 0, by 2 if bit 1, by 4 if bit 2, d
+// moving with its byte. No two kept bytes ever meet: after the steps of
+// the bits below 2^t, bytes i < j stand at i - (d_i mod 2^t) and j - (d_j
+// mod 2^t); but 0 <= d_j - d_i <= j - i - 1 (byte i is kept, so at most
+// the j - i - 1 bytes between them are dropped), and (d_j mod 2^t) - (d_i
+// mod 2^t) <= d_j - d_i < j - i, as floor(d / 2^t) does not fall from i
+// to j. So each step's moved bytes land on zeros, and an or joins them.
+// d counts within its byte and stays below 8: nothing carries.
+std::uint64_t pack_word(std::uint64_t x, std::uint64_t drop) {
+  std::uint64_t d = drop & kOnes;  // 1 in each dropped byte
+  d += d << 8;                     // then the dropped bytes up to each
+  d += d << 16;
+  d += d << 32;
+  x &= ~drop;
+  d &= ~drop;
+  for (unsigned bit = 0; bit < 3; ++bit) {
+    std::uint64_t move = ((d >> bit) & kOnes) * 0xFF;
+    unsigned by = 8U << bit;
+    x = (x & ~move) | ((x & move) >> by);
+    d = (d & ~move) | ((d & move) >> by);
+  }
+  return x;
+}
+
+// The eight bytes of x cleaned (blanks dropped, a-z upper-cased) and
+// stored at `to`, of which 8 bytes are written; returns how many count.
+// `end` marks the bytes that are not text (0xFF each), all dropped too.
+std::size_t clean_word(std::uint64_t x, std::uint64_t end, char* to) {
+  std::uint64_t blanks = bytes_equal(x, ' ');
+  std::uint64_t drop = ((blanks >> 7) * 0xFF) | end;
+  store_le64(to, pack_word(upper_word(x), drop));
+  // The kept bytes, one in each, summed into the top byte: at most 8.
+  return static_cast<std::size_t>((((~drop) & kOnes) * kOnes) >> 56);
+}
+
+// Eight bytes at a time: each word's kept bytes packed and stored whole,
+// the next word's written from where they end. The blanks of running
+// text follow no pattern, and a branch on them would be guessed wrong.
 std::size_t clean(std::string_view line, char* text) {
   std::size_t size = text_size(line);
-  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  const char* p = line.data();
   std::size_t n = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    unsigned char c = p[i];
-    text[n] = upper_byte(c);
-    n += c != ' ';
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8)
+    n += clean_word(load_le64(p + i), 0, text + n);
+  if (i < size) {
+    char tail[8] = {};
+    std::size_t rest = size - i;
+    std::memcpy(tail, p + i, rest);
+    // The bytes past the text, rest to 7, marked to drop.
+    std::uint64_t end = ~std::uint64_t{0} << (8 * rest);
+    n += clean_word(load_le64(tail), end, text + n);
   }
   return n;
 }
@@ -73,18 +158,44 @@ void transpose_columns(const char* text, std::size_t n, std::size_t k, char* out
   }
 }
 
+// Lines up to this long are answered from the window of their line feeds.
+constexpr std::size_t kShortLimit = 24;
+
+// The line feeds of the 64 bytes at p, bit i for byte i. Each word's
+// marks, one bit at 8i for byte i, are gathered into its top byte by one
+// product: the bit at 8i times 2^(56 - 7i) lands on 56 + i, and no two of
+// the 64 terms share a bit (8i - 7j = 8i' - 7j' needs j - j' a multiple
+// of 8), so nothing carries into the top byte.
+std::uint64_t line_feeds(const char* p) {
+  std::uint64_t mask = 0;
+  for (unsigned w = 0; w < 8; ++w) {
+    std::uint64_t marks = bytes_equal(load_le64(p + 8 * w), '\n') >> 7;
+    mask |= (marks * 0x0102040810204080) >> 56 << (8 * w);
+  }
+  return mask;
+}
+
+// Lines of up to kShortLimit bytes, cleaned on the stack and transposed
+// into `out`. A text that keeps its order (key 1, or as many columns as
+// bytes or more) is transposed over n columns, one row of q = 1, which
+// keeps it too: no branch on which, which follows no pattern.
 std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
-  return encipher(kEncipherPortable, std::string_view(line, size), key, out, size);
+  char text[kShortLimit + kCleanSlack];
+  std::size_t n = clean(std::string_view(line, size), text);
+  std::size_t k = key >= 2 && key < n ? key : n;
+  if (n > 0)
+    transpose_columns(text, n, k, out);  // n + k + 8 <= 56 bytes
+  return n;
 }
 
 struct Paths {
-  static constexpr std::size_t kShortLimit = 0;
+  static constexpr std::size_t kShortLimit = ::kShortLimit;
   static constexpr bool kMedium = false;
   static constexpr bool kWindow = false;
   static bool read_key(const char* p, std::size_t size, std::size_t* key) {
     return key_value(p, size, key);
   }
-  static std::uint64_t line_feeds(const char* p) { return Tokens::line_feed_mask_portable(p); }
+  static std::uint64_t line_feeds(const char* p) { return ::line_feeds(p); }
   static std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
     return ::short_line(line, size, key, out);
   }
