@@ -63,43 +63,79 @@ std::uint64_t upper_word(std::uint64_t x) {
   return x - (lower >> 2);
 }
 
-// The bytes of x not marked in `drop` (0xFF for each byte to drop, 0
-// else) moved down over the dropped ones, in order, zeros above them.
+// How to drop the bytes of a word marked in the 8 bits of `drop` (bit i:
+// byte i), moving the rest down over them in order, zeros above them:
+// clear the dropped bytes (`keep`), then move the bytes marked in
+// move[s] (0xFF each) down by 2^s bytes, for s = 0, 1, 2; `kept` counts
+// the bytes kept.
 //
-// Each kept byte moves down by d, the dropped bytes below it (at most 7),
-// in three steps: by 1 if d has bit 0, by 2 if bit 1, by 4 if bit 2, d
-// moving with its byte. No two kept bytes ever meet: after the steps of
-// the bits below 2^t, bytes i < j stand at i - (d_i mod 2^t) and j - (d_j
-// mod 2^t); but 0 <= d_j - d_i <= j - i - 1 (byte i is kept, so at most
-// the j - i - 1 bytes between them are dropped), and (d_j mod 2^t) - (d_i
-// mod 2^t) <= d_j - d_i < j - i, as floor(d / 2^t) does not fall from i
-// to j. So each step's moved bytes land on zeros, and an or joins them.
-// d counts within its byte and stays below 8: nothing carries.
-std::uint64_t pack_word(std::uint64_t x, std::uint64_t drop) {
-  std::uint64_t d = drop & kOnes;  // 1 in each dropped byte
-  d += d << 8;                     // then the dropped bytes up to each
-  d += d << 16;
-  d += d << 32;
-  x &= ~drop;
-  d &= ~drop;
-  for (unsigned bit = 0; bit < 3; ++bit) {
-    std::uint64_t move = ((d >> bit) & kOnes) * 0xFF;
-    unsigned by = 8U << bit;
-    x = (x & ~move) | ((x & move) >> by);
-    d = (d & ~move) | ((d & move) >> by);
+// Each kept byte moves down by d, the dropped bytes below it (at most 7):
+// by 1 if d has bit 0, by 2 if bit 1, by 4 if bit 2, the steps taken in
+// that order. No two kept bytes ever meet: after the steps of the bits
+// below 2^t, bytes i < j stand at i - (d_i mod 2^t) and j - (d_j mod
+// 2^t); but 0 <= d_j - d_i <= j - i - 1 (byte i is kept, so at most the
+// j - i - 1 bytes between them are dropped), and (d_j mod 2^t) - (d_i mod
+// 2^t) <= d_j - d_i < j - i, as floor(d / 2^t) does not fall from i to j.
+// So each step's moved bytes land on zeros, and an or joins them.
+struct Pack {
+  std::uint64_t keep = 0;
+  std::uint64_t move[3] = {};
+};
+struct PackTable {
+  Pack of[256];
+  std::uint8_t kept[256];
+  constexpr PackTable() : of(), kept() {
+    for (unsigned drop = 0; drop < 256; ++drop) {
+      unsigned at[8] = {};  // where each kept byte stands
+      unsigned d[8] = {};   // how far it has still to move
+      unsigned below = 0;   // the bytes dropped so far
+      for (unsigned i = 0; i < 8; ++i) {
+        at[i] = i;
+        d[i] = below;
+        if ((drop >> i) & 1)
+          ++below;
+        else
+          of[drop].keep |= std::uint64_t{0xFF} << (8 * i);
+      }
+      kept[drop] = static_cast<std::uint8_t>(8 - below);
+      for (unsigned step = 0; step < 3; ++step)
+        for (unsigned i = 0; i < 8; ++i)
+          if (((drop >> i) & 1) == 0 && ((d[i] >> step) & 1) != 0) {
+            of[drop].move[step] |= std::uint64_t{0xFF} << (8 * at[i]);
+            at[i] -= 1U << step;
+          }
+    }
+  }
+};
+constexpr PackTable kPack;
+
+// The bytes of x not marked in the 8 bits of `drop`, packed down.
+std::uint64_t pack_word(std::uint64_t x, unsigned drop) {
+  const Pack& pack = kPack.of[drop];
+  x &= pack.keep;
+  for (unsigned step = 0; step < 3; ++step) {
+    std::uint64_t move = pack.move[step];
+    x = (x & ~move) | ((x & move) >> (8U << step));
   }
   return x;
 }
 
+// The high bits of the bytes of `marks` (bit 8i + 7 for byte i, no other
+// bit set) as 8 bits, bit i for byte i. Moved down to 8i, the bit times
+// 2^(56 - 7i) lands on 56 + i, and no two of the 64 terms share a bit
+// (8i - 7j = 8i' - 7j' needs j - j' a multiple of 8), so nothing carries
+// into the top byte.
+unsigned gather_bits(std::uint64_t marks) {
+  return static_cast<unsigned>(((marks >> 7) * 0x0102040810204080) >> 56);
+}
+
 // The eight bytes of x cleaned (blanks dropped, a-z upper-cased) and
 // stored at `to`, of which 8 bytes are written; returns how many count.
-// `end` marks the bytes that are not text (0xFF each), all dropped too.
-std::size_t clean_word(std::uint64_t x, std::uint64_t end, char* to) {
-  std::uint64_t blanks = bytes_equal(x, ' ');
-  std::uint64_t drop = ((blanks >> 7) * 0xFF) | end;
+// Bits of `end` mark bytes that are not text, all dropped too.
+std::size_t clean_word(std::uint64_t x, unsigned end, char* to) {
+  unsigned drop = gather_bits(bytes_equal(x, ' ')) | end;
   store_le64(to, pack_word(upper_word(x), drop));
-  // The kept bytes, one in each, summed into the top byte: at most 8.
-  return static_cast<std::size_t>((((~drop) & kOnes) * kOnes) >> 56);
+  return kPack.kept[drop];
 }
 
 // Eight bytes at a time: each word's kept bytes packed and stored whole,
@@ -117,7 +153,7 @@ std::size_t clean(std::string_view line, char* text) {
     std::size_t rest = size - i;
     std::memcpy(tail, p + i, rest);
     // The bytes past the text, rest to 7, marked to drop.
-    std::uint64_t end = ~std::uint64_t{0} << (8 * rest);
+    unsigned end = 0xFFU << rest & 0xFFU;
     n += clean_word(load_le64(tail), end, text + n);
   }
   return n;
@@ -161,16 +197,11 @@ void transpose_columns(const char* text, std::size_t n, std::size_t k, char* out
 // Lines up to this long are answered from the window of their line feeds.
 constexpr std::size_t kShortLimit = 24;
 
-// The line feeds of the 64 bytes at p, bit i for byte i. Each word's
-// marks, one bit at 8i for byte i, are gathered into its top byte by one
-// product: the bit at 8i times 2^(56 - 7i) lands on 56 + i, and no two of
-// the 64 terms share a bit (8i - 7j = 8i' - 7j' needs j - j' a multiple
-// of 8), so nothing carries into the top byte.
+// The line feeds of the 64 bytes at p, bit i for byte i.
 std::uint64_t line_feeds(const char* p) {
   std::uint64_t mask = 0;
   for (unsigned w = 0; w < 8; ++w) {
-    std::uint64_t marks = bytes_equal(load_le64(p + 8 * w), '\n') >> 7;
-    mask |= (marks * 0x0102040810204080) >> 56 << (8 * w);
+    mask |= std::uint64_t{gather_bits(bytes_equal(load_le64(p + 8 * w), '\n'))} << (8 * w);
   }
   return mask;
 }
