@@ -1,5 +1,5 @@
 // The SSE2 kernels of encipher, which every x86-64 has: cleaning 16 bytes
-// at a time, and the transposition in 8 x 8 blocks.
+// at a time (two words of 8 packed by masked shifts), and the transposition in 8 x 8 blocks.
 #if defined(__x86_64__)
 #include <immintrin.h>
 
@@ -11,35 +11,42 @@
 #include "common/crlf.h"
 #include "common/tokens.h"
 #include "encipher/block_records.h"
+#include "encipher/drop_moves.h"
 #include "encipher/kernels.h"
 #include "encipher/kernels_x86.h"
 #include "encipher/key.h"
 
 namespace {
 
+// The moves of two words' halves of a vector, the low half's first.
+inline __m128i both(std::uint64_t low, std::uint64_t high) {
+  return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
 // Sixteen bytes of the line, of which the first `size` count: upper-cased
-// in the register, then each byte stored at text + n and n moved on
-// unless it was a blank. Without a byte shuffle this packs the bytes with
-// no branch on where the blanks fall. Returns the new n, or sets *stop
-// when a zero byte ended the text here.
+// in the register, the blanks dropped from each half of 8 by the moves of
+// kDropMoves (a shift of a 64-bit lane moves bytes as the portable word's
+// shift does: the machine is little-endian), and the halves stored one
+// after the other from text + n. No branch on where the blanks fall.
+// Returns the new n, or sets *stop when a zero byte ended the text here.
 inline std::size_t clean_block_sse2(__m128i v, unsigned size, char* text, std::size_t n,
                                     bool* stop) {
   unsigned first_zero = first_zero_sse2(v, size);
   *stop = first_zero < 16;
-  unsigned valid = (1U << first_zero) - 1;
-  unsigned keep = ~blanks_sse2(v) & valid;
-  __m128i up = upper_sse2(v);
-  if (keep == 0xFFFF) {  // no blank: the whole block at once
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + n), up);
-    return n + 16;
-  }
-  alignas(16) char bytes[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), up);
-  for (unsigned i = 0; i < 16; ++i) {
-    text[n] = bytes[i];
-    n += (keep >> i) & 1;
-  }
-  return n;
+  unsigned drop = (blanks_sse2(v) | ~((1U << first_zero) - 1)) & 0xFFFF;
+  const WordMoves& low = kDropMoves.of[drop & 0xFF];
+  const WordMoves& high = kDropMoves.of[drop >> 8];
+  __m128i x = _mm_and_si128(upper_sse2(v), both(low.keep, high.keep));
+  __m128i move = both(low.move[0], high.move[0]);
+  x = _mm_or_si128(_mm_andnot_si128(move, x), _mm_srli_epi64(_mm_and_si128(x, move), 8));
+  move = both(low.move[1], high.move[1]);
+  x = _mm_or_si128(_mm_andnot_si128(move, x), _mm_srli_epi64(_mm_and_si128(x, move), 16));
+  move = both(low.move[2], high.move[2]);
+  x = _mm_or_si128(_mm_andnot_si128(move, x), _mm_srli_epi64(_mm_and_si128(x, move), 32));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), x);
+  n += kDropMoves.kept[drop & 0xFF];
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), _mm_unpackhi_epi64(x, x));
+  return n + kDropMoves.kept[drop >> 8];
 }
 
 // Lines of up to 16 bytes: cleaned in one register, packed by byte stores
@@ -86,7 +93,7 @@ const char* block_records_sse2(const EncipherKernels& kernels, const char* p, co
 }
 
 std::size_t clean_sse2(std::string_view line, char* text) {
-  return clean_blocks<clean_block_sse2, false>(line, text);
+  return clean_blocks<clean_block_sse2, true>(line, text);
 }
 
 }  // namespace
