@@ -57,8 +57,9 @@ inline std::uint64_t pack_word(std::uint64_t x, unsigned drop) {
   const WordMoves& pack = kDropMoves.of[drop];
   x &= pack.keep;
   for (unsigned step = 0; step < 3; ++step) {
-    std::uint64_t move = pack.move[step];
-    x = (x & ~move) | ((x & move) >> (8U << step));
+    // The moved bytes cleared, then set where they land, on zeros.
+    std::uint64_t moved = x & pack.move[step];
+    x = (x ^ moved) | (moved >> (8U << step));
   }
   return x;
 }

@@ -1,6 +1,7 @@
 // The portable kernels of encipher, compiled and tested on every
 // architecture: eight bytes at a time in a 64-bit word (SWAR), without a
 // branch on any byte's value.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -125,8 +126,11 @@ void pour_short(std::size_t q, const char* src, char* grid, std::size_t k, std::
 // Short columns, as most are, poured whole with a spare row; longer ones
 // column by column.
 void transpose_columns(const char* text, std::size_t n, std::size_t k, char* out) {
-  std::size_t q = n / k;
-  std::size_t m = n % k;
+  // Divided in 32 bits where the text allows, which many processors do
+  // several times as fast as in 64.
+  std::size_t q = std::uint64_t{n} <= 0xFFFFFFFF ? static_cast<std::uint32_t>(n) / static_cast<std::uint32_t>(k)
+                                  : n / k;
+  std::size_t m = n - q * k;
   if (q <= kShortColumns) {
     pour_short(q, text, out, k, m, std::make_index_sequence<kShortColumns>());
     return;
@@ -154,9 +158,27 @@ std::uint64_t line_feeds(const char* p) {
 // into `out`. A text that keeps its order (key 1, or as many columns as
 // bytes or more) is transposed over n columns, one row of q = 1, which
 // keeps it too: no branch on which, which follows no pattern.
+// A short line cleaned as clean() does, read a word at a time straight
+// from the line, which can be read 64 bytes on: bytes past its end, and
+// from its first zero byte on, are dropped with the blanks, with no call
+// to find the zero and no copy of the tail.
+std::size_t clean_short(const char* line, std::size_t size, char* text) {
+  std::size_t n = 0;
+  unsigned dead = 0;  // 0xFF once a zero byte has ended the text
+  for (std::size_t i = 0; i < size; i += 8) {
+    std::uint64_t x = load_le64(line + i);
+    unsigned zeros = gather_bits(bytes_equal(x, 0));
+    unsigned from_zero = ~((zeros & (0U - zeros)) - 1U) & 0xFFU;  // 0 without a zero
+    unsigned past_end = 0xFFU << std::min<std::size_t>(size - i, 8) & 0xFFU;
+    n += clean_word(x, dead | from_zero | past_end, text + n);
+    dead |= (0U - static_cast<unsigned>(zeros != 0)) & 0xFFU;
+  }
+  return n;
+}
+
 std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
   char text[kShortLimit + kCleanSlack];
-  std::size_t n = clean(std::string_view(line, size), text);
+  std::size_t n = clean_short(line, size, text);
   std::size_t k = key >= 2 && key < n ? key : n;
   if (n > 0)
     transpose_columns(text, n, k, out);  // n + k + 8 <= 56 bytes
