@@ -19,6 +19,10 @@ namespace {
 
 // Columns up to this length are poured by unrolled code.
 constexpr std::size_t kShortColumns = 15;
+// Texts of this many columns or more, of columns longer than
+// kShortColumns, are transposed in blocks of 8 x 8; with fewer, most of
+// each block would be empty, and column by column costs less.
+constexpr std::size_t kBlock = 4;
 
 // The first zero byte ends the text: found by memchr, so that the loop
 // below has no exit but its count.
@@ -123,22 +127,81 @@ void pour_short(std::size_t q, const char* src, char* grid, std::size_t k, std::
   ((q == Q + 1 ? pour<Q + 2>(src, grid, k, m) : void()), ...);
 }
 
-// Short columns, as most are, poured whole with a spare row; longer ones
-// column by column.
+// One block of eight columns by eight rows, a[i] the eight bytes of
+// column i from the block's top row, turned into a[r] the eight columns
+// of row r: three rounds of swaps, of bytes, of pairs and of fours, each
+// between two words and across the diagonal of each square of 2, 4 and 8
+// bytes (byte c of a[i] and byte i of a[c]).
+void transpose_block(std::uint64_t (&a)[8]) {
+  constexpr std::uint64_t kLowHalves[3] = {0x00FF00FF00FF00FF, 0x0000FFFF0000FFFF,
+                                           0x00000000FFFFFFFF};
+  for (unsigned round = 0; round < 3; ++round) {
+    unsigned apart = 1U << round;  // words, and bytes within them
+    unsigned by = 8U * apart;
+    for (unsigned i = 0; i < 8; ++i) {
+      if ((i & apart) != 0)
+        continue;
+      std::uint64_t swap = ((a[i] >> by) ^ a[i + apart]) & kLowHalves[round];
+      a[i + apart] ^= swap;
+      a[i] ^= swap << by;
+    }
+  }
+}
+
+// Columns in blocks of eight columns by eight rows, the groups of
+// columns from the last to the first, as the SSE2 set does: where a group
+// reaches past the last column, its rows run into the next row's first
+// columns, which the first group, stored last, writes over (with fewer
+// than 8 columns, the one group's next row, stored after); rows that
+// would start at or past n are stored at n, in the room past the text;
+// the text is read up to 8 bytes past its end.
+// All eight rows of a block are stored: a loop to the last row would end
+// at a branch guessed wrong.
+void transpose_blocks(const char* text, std::size_t n, std::size_t k, std::size_t q,
+                      std::size_t m, char* out) {
+  for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
+    // Column j starts at column_start(j, q, m); past the last column, the
+    // last.
+    const char* column[8];
+    column[0] = text + column_start(first, q, m);
+    for (std::size_t i = 1; i < 8; ++i) {
+      std::size_t j = first + i;
+      std::size_t step = q + static_cast<std::size_t>(j - 1 < m);
+      column[i] = column[i - 1] + (step & (0 - static_cast<std::size_t>(j < k)));
+    }
+    for (std::size_t top = 0; top <= q; top += 8) {
+      std::uint64_t a[8];
+      for (std::size_t i = 0; i < 8; ++i)
+        a[i] = load_le64(column[i] + top);
+      transpose_block(a);
+      std::size_t at = top * k + first;
+      for (std::size_t r = 0; r < 8; ++r, at += k)
+        store_le64(out + std::min(at, n), a[r]);
+    }
+    if (first == 0)
+      break;
+  }
+}
+
+// Short columns poured whole with a spare row; longer ones in blocks of
+// 8 x 8 (kBlock), or column by column.
 void transpose_columns(const char* text, std::size_t n, std::size_t k, char* out) {
   // Divided in 32 bits where the text allows, which many processors do
   // several times as fast as in 64.
-  std::size_t q = std::uint64_t{n} <= 0xFFFFFFFF ? static_cast<std::uint32_t>(n) / static_cast<std::uint32_t>(k)
-                                  : n / k;
+  std::size_t q = std::uint64_t{n} <= 0xFFFFFFFF
+                      ? static_cast<std::uint32_t>(n) / static_cast<std::uint32_t>(k)
+                      : n / k;
   std::size_t m = n - q * k;
-  if (q <= kShortColumns) {
+  if (q > kShortColumns && k >= kBlock) {
+    transpose_blocks(text, n, k, q, m, out);
+  } else if (q <= kShortColumns) {
     pour_short(q, text, out, k, m, std::make_index_sequence<kShortColumns>());
-    return;
-  }
-  for (std::size_t j = 0; j < k; ++j) {
-    char* dst = out + j;
-    for (std::size_t r = q + (j < m); r > 0; --r, dst += k)
-      *dst = *text++;
+  } else {
+    for (std::size_t j = 0; j < k; ++j) {
+      char* dst = out + j;
+      for (std::size_t r = q + (j < m); r > 0; --r, dst += k)
+        *dst = *text++;
+    }
   }
 }
 
@@ -154,10 +217,6 @@ std::uint64_t line_feeds(const char* p) {
   return mask;
 }
 
-// Lines of up to kShortLimit bytes, cleaned on the stack and transposed
-// into `out`. A text that keeps its order (key 1, or as many columns as
-// bytes or more) is transposed over n columns, one row of q = 1, which
-// keeps it too: no branch on which, which follows no pattern.
 // A short line cleaned as clean() does, read a word at a time straight
 // from the line, which can be read 64 bytes on: bytes past its end, and
 // from its first zero byte on, are dropped with the blanks, with no call
@@ -176,6 +235,10 @@ std::size_t clean_short(const char* line, std::size_t size, char* text) {
   return n;
 }
 
+// Lines of up to kShortLimit bytes, cleaned on the stack and transposed
+// into `out`. A text that keeps its order (key 1, or as many columns as
+// bytes or more) is transposed over n columns, one row of q = 1, which
+// keeps it too: no branch on which, which follows no pattern.
 std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
   char text[kShortLimit + kCleanSlack];
   std::size_t n = clean_short(line, size, text);
