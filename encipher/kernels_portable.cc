@@ -157,8 +157,8 @@ void transpose_block(std::uint64_t (&a)[8]) {
 // the text is read up to 8 bytes past its end.
 // All eight rows of a block are stored: a loop to the last row would end
 // at a branch guessed wrong.
-void transpose_blocks(const char* text, std::size_t n, std::size_t k, std::size_t q,
-                      std::size_t m, char* out) {
+void transpose_blocks(const char* text, std::size_t n, std::size_t k, std::size_t q, std::size_t m,
+                      char* out) {
   for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
     // Column j starts at column_start(j, q, m); past the last column, the
     // last.
@@ -211,9 +211,8 @@ constexpr std::size_t kShortLimit = 24;
 // The line feeds of the 64 bytes at p, bit i for byte i.
 std::uint64_t line_feeds(const char* p) {
   std::uint64_t mask = 0;
-  for (unsigned w = 0; w < 8; ++w) {
+  for (std::size_t w = 0; w < 8; ++w)
     mask |= std::uint64_t{gather_bits(bytes_equal(load_le64(p + 8 * w), '\n'))} << (8 * w);
-  }
   return mask;
 }
 
