@@ -14,6 +14,7 @@
 #include "encipher/encipher.h"
 #include "encipher/kernels.h"
 #include "encipher/key.h"
+#include "encipher/words.h"
 
 namespace {
 
@@ -39,13 +40,6 @@ std::size_t text_size(std::string_view line) {
 // or borrow into the next byte, its proof says why it cannot.
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kHigh = 0x8080808080808080;
-
-// x as 8 bytes at p, its lowest byte first.
-void store_le64(char* p, std::uint64_t x) {
-  if constexpr (std::endian::native == std::endian::big)
-    x = __builtin_bswap64(x);
-  std::memcpy(p, &x, 8);
-}
 
 // The high bit of each byte of x that equals c (c < 0x80), and no other
 // bit. With y = x ^ c, (y & 0x7F) + 0x7F is at most 0xFE, so it stays in
@@ -127,27 +121,6 @@ void pour_short(std::size_t q, const char* src, char* grid, std::size_t k, std::
   ((q == Q + 1 ? pour<Q + 2>(src, grid, k, m) : void()), ...);
 }
 
-// One block of eight columns by eight rows, a[i] the eight bytes of
-// column i from the block's top row, turned into a[r] the eight columns
-// of row r: three rounds of swaps, of bytes, of pairs and of fours, each
-// between two words and across the diagonal of each square of 2, 4 and 8
-// bytes (byte c of a[i] and byte i of a[c]).
-void transpose_block(std::uint64_t (&a)[8]) {
-  constexpr std::uint64_t kLowHalves[3] = {0x00FF00FF00FF00FF, 0x0000FFFF0000FFFF,
-                                           0x00000000FFFFFFFF};
-  for (unsigned round = 0; round < 3; ++round) {
-    unsigned apart = 1U << round;  // words, and bytes within them
-    unsigned by = 8U * apart;
-    for (unsigned i = 0; i < 8; ++i) {
-      if ((i & apart) != 0)
-        continue;
-      std::uint64_t swap = ((a[i] >> by) ^ a[i + apart]) & kLowHalves[round];
-      a[i + apart] ^= swap;
-      a[i] ^= swap << by;
-    }
-  }
-}
-
 // Columns in blocks of eight columns by eight rows, the groups of
 // columns from the last to the first, as the SSE2 set does: where a group
 // reaches past the last column, its rows run into the next row's first
@@ -173,7 +146,7 @@ void transpose_blocks(const char* text, std::size_t n, std::size_t k, std::size_
       std::uint64_t a[8];
       for (std::size_t i = 0; i < 8; ++i)
         a[i] = load_le64(column[i] + top);
-      transpose_block(a);
+      transpose_word_block(a);
       std::size_t at = top * k + first;
       for (std::size_t r = 0; r < 8; ++r, at += k)
         store_le64(out + std::min(at, n), a[r]);
