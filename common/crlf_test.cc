@@ -30,6 +30,9 @@ class CrlfTest : public testing::TestWithParam<KernelSet> {};
 TEST_P(CrlfTest, DropsOnlyCrsBeforeLfs) {
   std::vector<std::string> cases = {"",     "\r",     "\r\n",        "a\r\nb\r\n", "\r\r\n",
                                     "\n\r", "a\rb\r", "x\r\r\r\n\r", "\r\n\r\n",   "\r\n\r\n\r"};
+  // A word's last byte a CR whose LF starts the next; a word of CR LFs.
+  cases.push_back("abcdefg\r\nhijklmnopq");
+  cases.push_back("a\r\nb\r\r\n\r\n\r\n\r\nxyz012345");
   cases.push_back(std::string(200, '\r'));
   cases.back() += '\n';
   for (const std::string& s : cases)

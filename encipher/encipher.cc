@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "encipher/words.h"
+
 std::size_t transpose_band(std::size_t k) {
   constexpr std::size_t kFewColumns = 1024;
   constexpr std::size_t kBand = std::size_t{128} * 1024;
@@ -17,6 +19,36 @@ void column_starts(std::size_t first, std::size_t end, std::size_t q, std::size_
                    std::size_t* starts) {
   for (std::size_t c = first; c < end; ++c)
     starts[c - first] = column_start(c, q, m);
+}
+
+// Rows r to r + rows - 1 (rows a multiple of 8) of a text over k <= 32
+// columns that start at starts[], all of whose columns reach past those
+// rows, into `out`, where row r starts; the text is read up to 8 bytes
+// past its end. Eight rows of eight columns at a time, as a block of
+// words (transpose_word_block), the groups of columns from the last to
+// the first: where the last group reaches past the last column, its rows
+// run into the next row's first columns (at most 7 of them), which the
+// first group, stored last, writes over, or with fewer than 8 columns the
+// next row's store, made after; the last row's run, up to 7 bytes past
+// the rows, is left for the caller to write over.
+void whole_rows(const char* text, std::size_t k, const std::size_t* starts, std::size_t r,
+                std::size_t rows, char* out) {
+  for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
+    const char* column[8];
+    for (std::size_t i = 0; i < 8; ++i)
+      column[i] = text + starts[std::min(first + i, k - 1)] + r;
+    for (std::size_t top = 0; top < rows; top += 8) {
+      std::uint64_t a[8];
+      for (std::size_t i = 0; i < 8; ++i)
+        a[i] = load_le64(column[i] + top);
+      transpose_word_block(a);
+      char* at = out + top * k + first;
+      for (std::size_t row = 0; row < 8; ++row, at += k)
+        store_le64(at, a[row]);
+    }
+    if (first == 0)
+      break;
+  }
 }
 
 }  // namespace
@@ -47,12 +79,30 @@ void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from,
     // branch but the row's end, and the k column streams stay in cache.
     std::size_t starts[kBlock];
     column_starts(0, k, q, m, starts);
-    for (std::size_t p = from; p < to; ++r, j = 0) {
-      std::size_t row_end = std::min(to, p + (k - j));
-      const char* row = text + r;
-      for (; p < row_end; ++p, ++j)
-        *out++ = row[starts[j]];
+    std::size_t p = from;
+    auto bytes_to = [&](std::size_t end) {
+      while (p < end) {
+        std::size_t row_end = std::min(end, p + (k - j));
+        const char* row = text + r;
+        for (; p < row_end; ++p, ++j)
+          *out++ = row[starts[j]];
+        if (j == k) {
+          ++r;
+          j = 0;
+        }
+      }
+    };
+    bytes_to(j == 0 ? from : std::min(to, from + (k - j)));  // a row begun before
+    // Whole rows eight at a time, their stores (up to 7 bytes past the
+    // rows) kept short of `to`; the bytes past them are written after.
+    if (j == 0 && to - p >= 8) {
+      std::size_t rows = (to - p - 8) / k / 8 * 8;
+      whole_rows(text, k, starts, r, rows, out);
+      out += rows * k;
+      p += rows * k;
+      r += rows;
     }
+    bytes_to(to);
     return;
   }
   // Along a row the columns lie q bytes apart, pages apart in a long text,

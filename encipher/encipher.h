@@ -20,8 +20,9 @@ constexpr std::size_t column_start(std::size_t j, std::size_t q, std::size_t m) 
 }
 
 // Output positions [from, to) of the transposition of the n-byte text
-// over k columns (1 <= k < n), by the grid rule; for texts too long for
-// one piece of output.
+// over k columns (1 <= k < n), by the grid rule, into `out`, which has
+// room for to - from bytes; for texts too long for one piece of output.
+// The text can be read kCleanSlack bytes past its end.
 void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from, std::size_t to,
                char* out);
 // The output bytes that one call of transpose() should cover over k

@@ -126,6 +126,15 @@ TEST_P(KernelTest, CleansAsThePortableSet) {
     std::string got(line.size() + kCleanSlack, '?');
     got.resize(kernels().clean(line, got.data()));
     ASSERT_EQ(got, want) << "length " << line.size();
+    // The portable set, eight bytes to a word, held to the rule itself.
+    std::string rule;
+    for (char c : line) {
+      if (c == '\0')
+        break;
+      if (c != ' ')
+        rule += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    }
+    ASSERT_EQ(want, rule) << "length " << line.size();
   }
 }
 
@@ -167,14 +176,18 @@ TEST_P(KernelTest, TransposesByTheGridRule) {
   if (GetParam() != KernelSet::kPortable)
     return;  // the banded transposition is the same code for every set
   for (int i = 0; i < 3000; ++i) {
-    std::string text(1 + rng() % 5000, ' ');
-    for (char& c : text)
+    std::string buffer(1 + rng() % 5000 + kCleanSlack, ' ');
+    for (char& c : buffer)
       c = static_cast<char>(rng());
-    std::size_t k = 1 + rng() % text.size();
+    std::string_view text(buffer.data(), buffer.size() - kCleanSlack);
+    // Keys of up to 40 as often as others: they take the blocks of words.
+    std::size_t k = 1 + rng() % (i % 2 == 0 ? std::min<std::size_t>(text.size(), 40) : text.size());
     std::size_t from = rng() % text.size();
     std::size_t to = from + rng() % (text.size() - from + 1);
-    std::string got(to - from, '?');
+    std::string got(to - from + 8, '?');  // 8 bytes that must stay
     transpose(text.data(), text.size(), k, from, to, got.data());
+    ASSERT_EQ(got.substr(to - from), "????????") << "k " << k << " from " << from << " to " << to;
+    got.resize(to - from);
     expect_rule(text, k, from, got);
   }
 }

@@ -1,19 +1,29 @@
 // The portable kernels of encipher, compiled and tested on every
-// architecture: byte by byte, without a branch on any byte's value.
+// architecture: eight bytes at a time in a 64-bit word (SWAR), without a
+// branch on any byte's value.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
+#include "common/bytes.h"
 #include "common/crlf.h"
-#include "common/tokens.h"
 #include "encipher/block_records.h"
+#include "encipher/drop_moves.h"
 #include "encipher/encipher.h"
 #include "encipher/kernels.h"
 #include "encipher/key.h"
+#include "encipher/words.h"
 
 namespace {
 
 // Columns up to this length are poured by unrolled code.
 constexpr std::size_t kShortColumns = 15;
+// Texts of this many columns or more, of columns longer than
+// kShortColumns, are transposed in blocks of 8 x 8; with fewer, most of
+// each block would be empty, and column by column costs less.
+constexpr std::size_t kBlock = 4;
 
 // The first zero byte ends the text: found by memchr, so that the loop
 // below has no exit but its count.
@@ -23,17 +33,71 @@ std::size_t text_size(std::string_view line) {
                          : static_cast<std::size_t>(static_cast<const char*>(zero) - line.data());
 }
 
-// Every byte is written, upper-cased, and the place moves on unless it was
-// a blank: the blanks of running text follow no pattern, and a branch on
-// them would be guessed wrong.
+// Words of eight bytes, byte i of the text in bits 8i to 8i + 7 whatever
+// the machine's byte order (load_le64, store_le64), so that "lower" bytes
+// and right shifts mean earlier text on every machine. Each operation
+// below works on each byte alone: where a sum or difference could carry
+// or borrow into the next byte, its proof says why it cannot.
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHigh = 0x8080808080808080;
+
+// The high bit of each byte of x that equals c (c < 0x80), and no other
+// bit. With y = x ^ c, (y & 0x7F) + 0x7F is at most 0xFE, so it stays in
+// its byte, and its high bit is set exactly when the low seven bits of y
+// are not all zero; or'ed with y, when y is not zero.
+std::uint64_t bytes_equal(std::uint64_t x, unsigned char c) {
+  std::uint64_t y = x ^ (kOnes * c);
+  return ~(((y & ~kHigh) + ~kHigh) | y) & kHigh;
+}
+
+// The eight bytes of x with a-z upper-cased. On the low seven bits l of a
+// byte (at most 0x7F), l + 0x1F reaches the high bit exactly when l >=
+// 'a' and l + 0x05 when l > 'z', neither carrying out of the byte (at
+// most 0x9E); a byte with its own high bit set is no letter. Subtracting
+// 0x20 from a byte of 'a' or more borrows nothing.
+std::uint64_t upper_word(std::uint64_t x) {
+  std::uint64_t low = x & ~kHigh;
+  std::uint64_t from_a = low + kOnes * (0x80 - 'a');
+  std::uint64_t past_z = low + kOnes * (0x80 - 'z' - 1);
+  std::uint64_t lower = from_a & ~past_z & ~x & kHigh;
+  return x - (lower >> 2);
+}
+
+// The high bits of the bytes of `marks` (bit 8i + 7 for byte i, no other
+// bit set) as 8 bits, bit i for byte i. Moved down to 8i, the bit times
+// 2^(56 - 7i) lands on 56 + i, and no two of the 64 terms share a bit
+// (8i - 7j = 8i' - 7j' needs j - j' a multiple of 8), so nothing carries
+// into the top byte.
+unsigned gather_bits(std::uint64_t marks) {
+  return static_cast<unsigned>(((marks >> 7) * 0x0102040810204080) >> 56);
+}
+
+// The eight bytes of x cleaned (blanks dropped, a-z upper-cased) and
+// stored at `to`, of which 8 bytes are written; returns how many count.
+// Bits of `end` mark bytes that are not text, all dropped too.
+std::size_t clean_word(std::uint64_t x, unsigned end, char* to) {
+  unsigned drop = gather_bits(bytes_equal(x, ' ')) | end;
+  store_le64(to, pack_word(upper_word(x), drop));
+  return kDropMoves.kept[drop];
+}
+
+// Eight bytes at a time: each word's kept bytes packed and stored whole,
+// the next word's written from where they end. The blanks of running
+// text follow no pattern, and a branch on them would be guessed wrong.
 std::size_t clean(std::string_view line, char* text) {
   std::size_t size = text_size(line);
-  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  const char* p = line.data();
   std::size_t n = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    unsigned char c = p[i];
-    text[n] = upper_byte(c);
-    n += c != ' ';
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8)
+    n += clean_word(load_le64(p + i), 0, text + n);
+  if (i < size) {
+    char tail[8] = {};
+    std::size_t rest = size - i;
+    std::memcpy(tail, p + i, rest);
+    // The bytes past the text, rest to 7, marked to drop.
+    unsigned end = 0xFFU << rest & 0xFFU;
+    n += clean_word(load_le64(tail), end, text + n);
   }
   return n;
 }
@@ -57,34 +121,113 @@ void pour_short(std::size_t q, const char* src, char* grid, std::size_t k, std::
   ((q == Q + 1 ? pour<Q + 2>(src, grid, k, m) : void()), ...);
 }
 
-// Short columns, as most are, poured whole with a spare row; longer ones
-// column by column.
-void transpose_columns(const char* text, std::size_t n, std::size_t k, char* out) {
-  std::size_t q = n / k;
-  std::size_t m = n % k;
-  if (q <= kShortColumns) {
-    pour_short(q, text, out, k, m, std::make_index_sequence<kShortColumns>());
-    return;
-  }
-  for (std::size_t j = 0; j < k; ++j) {
-    char* dst = out + j;
-    for (std::size_t r = q + (j < m); r > 0; --r, dst += k)
-      *dst = *text++;
+// Columns in blocks of eight columns by eight rows, the groups of
+// columns from the last to the first, as the SSE2 set does: where a group
+// reaches past the last column, its rows run into the next row's first
+// columns, which the first group, stored last, writes over (with fewer
+// than 8 columns, the one group's next row, stored after); rows that
+// would start at or past n are stored at n, in the room past the text;
+// the text is read up to 8 bytes past its end.
+// All eight rows of a block are stored: a loop to the last row would end
+// at a branch guessed wrong.
+void transpose_blocks(const char* text, std::size_t n, std::size_t k, std::size_t q, std::size_t m,
+                      char* out) {
+  for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
+    // Column j starts at column_start(j, q, m); past the last column, the
+    // last.
+    const char* column[8];
+    column[0] = text + column_start(first, q, m);
+    for (std::size_t i = 1; i < 8; ++i) {
+      std::size_t j = first + i;
+      std::size_t step = q + static_cast<std::size_t>(j - 1 < m);
+      column[i] = column[i - 1] + (step & (0 - static_cast<std::size_t>(j < k)));
+    }
+    for (std::size_t top = 0; top <= q; top += 8) {
+      std::uint64_t a[8];
+      for (std::size_t i = 0; i < 8; ++i)
+        a[i] = load_le64(column[i] + top);
+      transpose_word_block(a);
+      std::size_t at = top * k + first;
+      for (std::size_t r = 0; r < 8; ++r, at += k)
+        store_le64(out + std::min(at, n), a[r]);
+    }
+    if (first == 0)
+      break;
   }
 }
 
+// Short columns poured whole with a spare row; longer ones in blocks of
+// 8 x 8 (kBlock), or column by column.
+void transpose_columns(const char* text, std::size_t n, std::size_t k, char* out) {
+  // Divided in 32 bits where the text allows, which many processors do
+  // several times as fast as in 64.
+  std::size_t q = std::uint64_t{n} <= 0xFFFFFFFF
+                      ? static_cast<std::uint32_t>(n) / static_cast<std::uint32_t>(k)
+                      : n / k;
+  std::size_t m = n - q * k;
+  if (q > kShortColumns && k >= kBlock) {
+    transpose_blocks(text, n, k, q, m, out);
+  } else if (q <= kShortColumns) {
+    pour_short(q, text, out, k, m, std::make_index_sequence<kShortColumns>());
+  } else {
+    for (std::size_t j = 0; j < k; ++j) {
+      char* dst = out + j;
+      for (std::size_t r = q + (j < m); r > 0; --r, dst += k)
+        *dst = *text++;
+    }
+  }
+}
+
+// Lines up to this long are answered from the window of their line feeds.
+constexpr std::size_t kShortLimit = 24;
+
+// The line feeds of the 64 bytes at p, bit i for byte i.
+std::uint64_t line_feeds(const char* p) {
+  std::uint64_t mask = 0;
+  for (std::size_t w = 0; w < 8; ++w)
+    mask |= std::uint64_t{gather_bits(bytes_equal(load_le64(p + 8 * w), '\n'))} << (8 * w);
+  return mask;
+}
+
+// A short line cleaned as clean() does, read a word at a time straight
+// from the line, which can be read 64 bytes on: bytes past its end, and
+// from its first zero byte on, are dropped with the blanks, with no call
+// to find the zero and no copy of the tail.
+std::size_t clean_short(const char* line, std::size_t size, char* text) {
+  std::size_t n = 0;
+  unsigned dead = 0;  // 0xFF once a zero byte has ended the text
+  for (std::size_t i = 0; i < size; i += 8) {
+    std::uint64_t x = load_le64(line + i);
+    unsigned zeros = gather_bits(bytes_equal(x, 0));
+    unsigned from_zero = ~((zeros & (0U - zeros)) - 1U) & 0xFFU;  // 0 without a zero
+    unsigned past_end = 0xFFU << std::min<std::size_t>(size - i, 8) & 0xFFU;
+    n += clean_word(x, dead | from_zero | past_end, text + n);
+    dead |= (0U - static_cast<unsigned>(zeros != 0)) & 0xFFU;
+  }
+  return n;
+}
+
+// Lines of up to kShortLimit bytes, cleaned on the stack and transposed
+// into `out`. A text that keeps its order (key 1, or as many columns as
+// bytes or more) is transposed over n columns, one row of q = 1, which
+// keeps it too: no branch on which, which follows no pattern.
 std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
-  return encipher(kEncipherPortable, std::string_view(line, size), key, out, size);
+  char text[kShortLimit + kCleanSlack];
+  std::size_t n = clean_short(line, size, text);
+  std::size_t k = key >= 2 && key < n ? key : n;
+  if (n > 0)
+    transpose_columns(text, n, k, out);  // n + k + 8 <= 56 bytes
+  return n;
 }
 
 struct Paths {
-  static constexpr std::size_t kShortLimit = 0;
+  static constexpr std::size_t kShortLimit = ::kShortLimit;
   static constexpr bool kMedium = false;
   static constexpr bool kWindow = false;
   static bool read_key(const char* p, std::size_t size, std::size_t* key) {
     return key_value(p, size, key);
   }
-  static std::uint64_t line_feeds(const char* p) { return Tokens::line_feed_mask_portable(p); }
+  static std::uint64_t line_feeds(const char* p) { return ::line_feeds(p); }
   static std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
     return ::short_line(line, size, key, out);
   }

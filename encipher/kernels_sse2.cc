@@ -1,5 +1,5 @@
 // The SSE2 kernels of encipher, which every x86-64 has: cleaning 16 bytes
-// at a time, and the transposition in 8 x 8 blocks.
+// at a time (two words of 8 packed by masked shifts), and the transposition in 8 x 8 blocks.
 #if defined(__x86_64__)
 #include <immintrin.h>
 
@@ -11,59 +11,75 @@
 #include "common/crlf.h"
 #include "common/tokens.h"
 #include "encipher/block_records.h"
+#include "encipher/drop_moves.h"
 #include "encipher/kernels.h"
 #include "encipher/kernels_x86.h"
 #include "encipher/key.h"
 
 namespace {
 
+// The moves of two words' halves of a vector, the low half's first.
+inline __m128i both(std::uint64_t low, std::uint64_t high) {
+  return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
+// The bytes of `up` not marked in the 16 bits of `drop` packed to the
+// front of each half of 8 by the moves of kDropMoves (a shift of a 64-bit
+// lane moves bytes as the portable word's shift does: the machine is
+// little-endian), zeros above them.
+inline __m128i pack_halves_sse2(__m128i up, unsigned drop) {
+  const WordMoves& low = kDropMoves.of[drop & 0xFF];
+  const WordMoves& high = kDropMoves.of[drop >> 8];
+  __m128i x = _mm_and_si128(up, both(low.keep, high.keep));
+  __m128i move = both(low.move[0], high.move[0]);
+  __m128i moved = _mm_and_si128(x, move);
+  x = _mm_or_si128(_mm_xor_si128(x, moved), _mm_srli_epi64(moved, 8));
+  move = both(low.move[1], high.move[1]);
+  moved = _mm_and_si128(x, move);
+  x = _mm_or_si128(_mm_xor_si128(x, moved), _mm_srli_epi64(moved, 16));
+  move = both(low.move[2], high.move[2]);
+  moved = _mm_and_si128(x, move);
+  return _mm_or_si128(_mm_xor_si128(x, moved), _mm_srli_epi64(moved, 32));
+}
+
 // Sixteen bytes of the line, of which the first `size` count: upper-cased
-// in the register, then each byte stored at text + n and n moved on
-// unless it was a blank. Without a byte shuffle this packs the bytes with
-// no branch on where the blanks fall. Returns the new n, or sets *stop
-// when a zero byte ended the text here.
+// in the register, the blanks dropped from each half, and the halves
+// stored one after the other from text + n. No branch on where the
+// blanks fall. Returns the new n, or sets *stop when a zero byte ended
+// the text here.
 inline std::size_t clean_block_sse2(__m128i v, unsigned size, char* text, std::size_t n,
                                     bool* stop) {
   unsigned first_zero = first_zero_sse2(v, size);
   *stop = first_zero < 16;
-  unsigned valid = (1U << first_zero) - 1;
-  unsigned keep = ~blanks_sse2(v) & valid;
-  __m128i up = upper_sse2(v);
-  if (keep == 0xFFFF) {  // no blank: the whole block at once
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + n), up);
-    return n + 16;
-  }
-  alignas(16) char bytes[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), up);
-  for (unsigned i = 0; i < 16; ++i) {
-    text[n] = bytes[i];
-    n += (keep >> i) & 1;
-  }
-  return n;
+  unsigned drop = (blanks_sse2(v) | ~((1U << first_zero) - 1)) & 0xFFFF;
+  __m128i x = pack_halves_sse2(upper_sse2(v), drop);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), x);
+  n += kDropMoves.kept[drop & 0xFF];
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), _mm_unpackhi_epi64(x, x));
+  return n + kDropMoves.kept[drop >> 8];
 }
 
-// Lines of up to 16 bytes: cleaned in one register, packed by byte stores
-// where there are blanks to drop, and transposed byte by byte by the row
-// of the short grids, all 16 bytes whatever the length: a loop to the
-// length would end at a branch guessed wrong. Bytes past the text are
-// whatever the register held; the rows keep them past the answer.
+// Lines of up to 16 bytes: cleaned in one register as clean_block_sse2()
+// does, and transposed byte by byte by the row of the short grids, the
+// first 8 bytes whatever the length, the next 8 for a text longer than 8:
+// a loop to the length would end at a branch guessed wrong. Bytes past
+// the text are zeros; the rows keep them past the answer.
 std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
-  unsigned valid = (1U << first_zero_sse2(v, size)) - 1;
-  unsigned keep = ~blanks_sse2(v) & valid;
-  alignas(16) char text[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(text), upper_sse2(v));
-  std::size_t n = static_cast<std::size_t>(count_bits(keep));
-  if (keep != valid) {  // blanks to drop: each byte moved up over them
-    std::size_t at = 0;
-    for (unsigned i = 0; i < 16; ++i) {
-      text[at] = text[i];
-      at += (keep >> i) & 1;
-    }
-  }
+  unsigned drop = (blanks_sse2(v) | ~((1U << first_zero_sse2(v, size)) - 1)) & 0xFFFF;
+  __m128i x = pack_halves_sse2(upper_sse2(v), drop);
+  alignas(16) char text[24] = {};
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(text), x);
+  std::size_t low = kDropMoves.kept[drop & 0xFF];
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(text + low), _mm_unpackhi_epi64(x, x));
+  std::size_t n = low + kDropMoves.kept[drop >> 8];
   const std::uint8_t* order = kShortGrids.source[n][grid_row(key, n)];
-  for (unsigned p = 0; p < 16; ++p)
+  for (unsigned p = 0; p < 8; ++p)
     out[p] = text[order[p] & 15];
+  if (n > 8) {
+    for (unsigned p = 8; p < 16; ++p)
+      out[p] = text[order[p] & 15];
+  }
   return n;
 }
 
@@ -86,7 +102,7 @@ const char* block_records_sse2(const EncipherKernels& kernels, const char* p, co
 }
 
 std::size_t clean_sse2(std::string_view line, char* text) {
-  return clean_blocks<clean_block_sse2, false>(line, text);
+  return clean_blocks<clean_block_sse2, true>(line, text);
 }
 
 }  // namespace
