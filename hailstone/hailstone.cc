@@ -478,7 +478,8 @@ bool meet_near_root(std::uint64_t u, std::uint64_t v, std::int32_t su, std::int3
   std::int32_t dv = kTables.length[v] - kTables.odd[v];
   std::uint64_t differ = kTables.root[u] ^ kTables.root[v];
   std::int32_t agree = differ == 0 ? 64 : std::countr_zero(differ);
-  std::int32_t shallow = std::min(du, dv);
+  std::int32_t deeper = du - dv;
+  std::int32_t shallow = dv + (deeper & (deeper >> 31));  // min(du, dv), by a mask
   std::int32_t m = agree;
   if (agree >= 64 || agree >= shallow) {
     bool start = (du <= dv && u_is_x) || (dv <= du && v_is_y);
@@ -495,7 +496,11 @@ bool meet_near_root(std::uint64_t u, std::uint64_t v, std::int32_t su, std::int3
     // its two look-ups, as no parity lies above 2K.)
     std::uint32_t low = kTables.rise[parities & (kJumpSize - 1)];
     std::uint32_t high = kTables.rise[(parities >> kJump) & (kJumpSize - 1)];
-    t = rise(rise(1, low, std::min(m, kJump)), high, std::max(m - kJump, 0));
+    // (The split of m by masks, not a branch: m varies from record to
+    // record.)
+    std::int32_t over = m - kJump;
+    std::int32_t second = over & ~(over >> 31);  // max(m - K, 0)
+    t = rise(rise(1, low, m - second), high, second);
     below += static_cast<std::int32_t>((low >> 20) + (high >> 20));
   } else {
     std::int32_t unused = 0;
@@ -556,16 +561,11 @@ Meeting meet_trails(const Trail& shallow, const Trail& deep, bool swapped) {
   return swapped ? meet_from(b, a, depth, at) : meet_from(a, b, depth, at);
 }
 
-}  // namespace
-
-std::int32_t path_length(std::int64_t v) { return walk(static_cast<std::uint64_t>(v)).length; }
-
-std::optional<Meeting> meet(std::int64_t x, std::int64_t y) {
-  auto u = static_cast<std::uint64_t>(x);
-  auto v = static_cast<std::uint64_t>(y);
-  Meeting near{0, 0, 0};
-  if ((u | v) < kJumpSize && meet_near_root(u, v, 0, 0, true, true, &near))
-    return near;  // both below 2^K: no walk to take
+// The meeting by the checkpoints of both walks (or, where a jump may
+// leave the range, by the walks that check every step). Kept out of
+// meet(), so that the meetings that take no walk do not pay for setting
+// up its trails.
+std::optional<Meeting> meet_by_trails(std::uint64_t u, std::uint64_t v) {
   Trail a;  // NOLINT(cppcoreguidelines-pro-type-member-init): written before it is read
   Trail b;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   if (!walk_both(u, v, &a, &b))
@@ -577,4 +577,17 @@ std::optional<Meeting> meet(std::int64_t x, std::int64_t y) {
   if (a.depth <= b.depth)
     return meet_trails(a, b, false);
   return meet_trails(b, a, true);
+}
+
+}  // namespace
+
+std::int32_t path_length(std::int64_t v) { return walk(static_cast<std::uint64_t>(v)).length; }
+
+std::optional<Meeting> meet(std::int64_t x, std::int64_t y) {
+  auto u = static_cast<std::uint64_t>(x);
+  auto v = static_cast<std::uint64_t>(y);
+  Meeting near{0, 0, 0};
+  if ((u | v) < kJumpSize && meet_near_root(u, v, 0, 0, true, true, &near))
+    return near;  // both below 2^K: no walk to take
+  return meet_by_trails(u, v);
 }
