@@ -132,9 +132,11 @@ inline char* put_below_10e8(char* to, std::uint64_t v) {
   return v < 1000 ? put_below_thousand(to, v) : put_number(to, v);
 }
 
-// A meeting value in decimal: below 10^8 mostly, made with no branch on
-// its length.
+// A meeting value in decimal. Most paths meet near 1, below 1000: one
+// look-up; else, below 10^8, with no branch on its length.
 [[gnu::always_inline]] inline char* put_value(char* to, std::uint64_t v) {
+  if (v < 1000)
+    return put_below_thousand(to, v);
   return v < 100000000 ? put_below_10e8(to, v) : put_number(to, v);
 }
 

@@ -472,8 +472,9 @@ std::uint64_t rise(std::uint64_t x, std::uint32_t e, std::int32_t r) {
 // standard steps to 1 less those of t, which are m T-steps and one more
 // for each odd value among them (the bits below m); y the same. The conversion to
 // standard values is that of meet_from().
-bool meet_near_root(std::uint64_t u, std::uint64_t v, std::int32_t su, std::int32_t sv,
-                    bool u_is_x, bool v_is_y, Meeting* at) {
+[[gnu::always_inline]] inline bool meet_near_root(std::uint64_t u, std::uint64_t v, std::int32_t su,
+                                                  std::int32_t sv, bool u_is_x, bool v_is_y,
+                                                  Meeting* at) {
   std::int32_t du = kTables.length[u] - kTables.odd[u];
   std::int32_t dv = kTables.length[v] - kTables.odd[v];
   std::uint64_t differ = kTables.root[u] ^ kTables.root[v];
