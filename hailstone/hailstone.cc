@@ -426,6 +426,11 @@ bool walk_both(std::uint64_t u, std::uint64_t v, Trail* a, Trail* b) {
   return true;
 }
 
+// All ones if d < 0, else 0: a mask for a choice made with no branch.
+std::int32_t negative(std::int32_t d) {
+  return static_cast<std::int32_t>(0 - (static_cast<std::uint32_t>(d) >> 31));
+}
+
 // The bits set in x (std::popcount is a library call on x86-64 without
 // POPCNT).
 int count_bits(std::uint64_t x) {
@@ -480,7 +485,7 @@ std::uint64_t rise(std::uint64_t x, std::uint32_t e, std::int32_t r) {
   std::uint64_t differ = kTables.root[u] ^ kTables.root[v];
   std::int32_t agree = differ == 0 ? 64 : std::countr_zero(differ);
   std::int32_t deeper = du - dv;
-  std::int32_t shallow = dv + (deeper & (deeper >> 31));  // min(du, dv), by a mask
+  std::int32_t shallow = dv + (deeper & negative(deeper));  // min(du, dv), by a mask
   std::int32_t m = agree;
   if (agree >= 64 || agree >= shallow) {
     bool start = (du <= dv && u_is_x) || (dv <= du && v_is_y);
@@ -500,7 +505,7 @@ std::uint64_t rise(std::uint64_t x, std::uint32_t e, std::int32_t r) {
     // (The split of m by masks, not a branch: m varies from record to
     // record.)
     std::int32_t over = m - kJump;
-    std::int32_t second = over & ~(over >> 31);  // max(m - K, 0)
+    std::int32_t second = over & ~negative(over);  // max(m - K, 0)
     t = rise(rise(1, low, m - second), high, second);
     below += static_cast<std::int32_t>((low >> 20) + (high >> 20));
   } else {

@@ -258,7 +258,8 @@ TEST(DecimalTest, NumbersOfEveryWidth) {
   for (int i = 0; i < 100000; ++i)
     values.push_back(rng() >> (1 + rng() % 63));
   for (std::uint64_t v : values) {
-    for (char* (*put)(char*, std::uint64_t) : {decimal::put_number, decimal::put_value}) {
+    using Writer = char* (*)(char*, std::uint64_t);
+    for (Writer put : {Writer{decimal::put_number}, Writer{decimal::put_value}}) {
       char room[32];
       std::memset(room, '#', sizeof room);
       char* end = put(room, v);

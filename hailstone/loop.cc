@@ -70,6 +70,15 @@ const char* plain_record(const char* p, const char* end, std::int64_t* x, std::i
   return number_at(q + 1, y);
 }
 
+// A text of whole words of 8 bytes, without its terminating zero, as few
+// stores: its blanks past what the answer needs are written over by what
+// follows.
+template <std::size_t N>
+void put_words(char* to, const char (&text)[N]) {
+  static_assert((N - 1) % 8 == 0);
+  std::memcpy(to, text, N - 1);
+}
+
 // The number at p in a plain record: a run of 1 to 19 digits, the first
 // not 0, within the signed 64-bit range, that `after` ends, with 24 bytes
 // readable. Its digit count and value, or 0 for anything else. Such a run
@@ -137,14 +146,14 @@ const char* plain_records(const char* p, const char* end, Output& out, long long
     // written over by what follows.
     std::memcpy(to, p, 24);
     to += nx;
-    std::memcpy(to, " needs  ", 8);
+    put_words(to, " needs  ");
     to = decimal::put_steps(to + 7, at->first_steps);
-    std::memcpy(to, " steps, ", 8);
+    put_words(to, " steps, ");
     std::memcpy(to + 8, q, 24);
     to += 8 + ny;
-    std::memcpy(to, " needs  ", 8);
+    put_words(to, " needs  ");
     to = decimal::put_steps(to + 7, at->second_steps);
-    std::memcpy(to, " steps, they meet at    ", 24);
+    put_words(to, " steps, they meet at    ");
     to = decimal::put_value(to + 21, static_cast<std::uint64_t>(at->value));
     *to++ = '\n';
     p = q + ny + 1;
