@@ -126,6 +126,20 @@ inline char* put_below_10e8(char* to, std::uint64_t v) {
   return to + 8;
 }
 
+// A step count (0 or more) in decimal: below 1000 nearly always.
+[[gnu::always_inline]] inline char* put_steps(char* to, std::int32_t steps) {
+  auto v = static_cast<std::uint64_t>(steps);
+  return v < 1000 ? put_below_thousand(to, v) : put_number(to, v);
+}
+
+// A meeting value in decimal. Most paths meet near 1, below 1000: one
+// look-up; else, below 10^8, with no branch on its length.
+[[gnu::always_inline]] inline char* put_value(char* to, std::uint64_t v) {
+  if (v < 1000)
+    return put_below_thousand(to, v);
+  return v < 100000000 ? put_below_10e8(to, v) : put_number(to, v);
+}
+
 }  // namespace decimal
 
 #endif  // HAILSTONE_DECIMAL_H_

@@ -426,6 +426,11 @@ bool walk_both(std::uint64_t u, std::uint64_t v, Trail* a, Trail* b) {
   return true;
 }
 
+// All ones if d < 0, else 0: a mask for a choice made with no branch.
+std::int32_t negative(std::int32_t d) {
+  return static_cast<std::int32_t>(0 - (static_cast<std::uint32_t>(d) >> 31));
+}
+
 // The bits set in x (std::popcount is a library call on x86-64 without
 // POPCNT).
 int count_bits(std::uint64_t x) {
@@ -437,7 +442,7 @@ int count_bits(std::uint64_t x) {
 
 // The value r depths further from 1 than x, for the parities p of the
 // values there (bit j for the value j + 1 depths further; none from bit
-// r on). A value w at depth k + 1 is (2 T(w) - o) / 3^o, o its parity:
+// r on), given by e = rise[p]. A value w at depth k + 1 is (2 T(w) - o) / 3^o, o its parity:
 // so with x = A_0 and A_(j+1) = 2 A_j - o_j 3^(c_j) (c_j the odd ones
 // among the first j), the value j depths further is A_j / 3^(c_j), by
 // induction, and A_K = 2^K x - W for W = sum over the odd j of
@@ -445,8 +450,7 @@ int count_bits(std::uint64_t x) {
 // A_K = 2^(K-r) A_r, so W / 2^(K-r) is exact and gives A_r. A_r =
 // 3^(c_r) times a value below 2^63, and the division is exact: modulo
 // 2^64, a product with the inverse of 3^(c_r) gives it.
-std::uint64_t rise(std::uint64_t x, std::uint64_t p, std::int32_t r) {
-  std::uint32_t e = kTables.rise[p & (kJumpSize - 1)];
+std::uint64_t rise(std::uint64_t x, std::uint32_t e, std::int32_t r) {
   std::uint64_t w = (e & 0xFFFFF) >> (kJump - r);
   return ((x << r) - w) * kInverse3[e >> 20];
 }
@@ -458,46 +462,59 @@ std::uint64_t rise(std::uint64_t x, std::uint64_t p, std::int32_t r) {
 // two paths hold one value at depth k just when those k parities agree.
 // The values they share are those at depths 0 to m, m the depth of the
 // meeting t: so m is the count of the lowest parities that agree, when
-// some parity within both paths differs. The walks leave u and v below
-// 2^K, on x's and y's paths at depths du and dv; the parities of a path
-// near 1 are those of its value there. If the first that differ lies
+// some parity within both paths differs. u and v, below 2^K, lie on x's
+// and y's paths at depths du and dv, su and sv standard steps from x and
+// y (u_is_x: u is x itself, as when x is below 2^K, or the walks took no
+// jump from it); the parities of a path near 1 are those of its value
+// there. If the first that differ lies
 // below depth 64 and within both du and dv, m is its index. If all
 // agree up to du <= dv (below 64), u is on v's path, and when u is x
 // itself, x is on y's path: t = x, m = du (the same with x and y
 // swapped). Else nothing is decided here (false).
 //
 // Then t is the value at depth m: from its parities, in two rounds of
-// rise() up to depth 2K, else u or v taken down to depth m. x needs its standard steps
-// to 1 less those of t, which are m T-steps and one more for each odd
-// value among them (the bits below m); y the same. The conversion to
+// rise() up to depth 2K, else u or v taken down to depth m. x needs its
+// standard steps to 1 less those of t, which are m T-steps and one more
+// for each odd value among them (the bits below m); y the same. The conversion to
 // standard values is that of meet_from().
-bool meet_near_root(const Trail& a, const Trail& b, Meeting* at) {
-  std::uint64_t u = a.value[a.jumps];
-  std::uint64_t v = b.value[b.jumps];
-  std::int32_t du = a.depth - a.jumps * kJump;
-  std::int32_t dv = b.depth - b.jumps * kJump;
+[[gnu::always_inline]] inline bool meet_near_root(std::uint64_t u, std::uint64_t v, std::int32_t su,
+                                                  std::int32_t sv, bool u_is_x, bool v_is_y,
+                                                  Meeting* at) {
+  std::int32_t du = kTables.length[u] - kTables.odd[u];
+  std::int32_t dv = kTables.length[v] - kTables.odd[v];
   std::uint64_t differ = kTables.root[u] ^ kTables.root[v];
   std::int32_t agree = differ == 0 ? 64 : std::countr_zero(differ);
-  std::int32_t shallow = std::min(du, dv);
+  std::int32_t deeper = du - dv;
+  std::int32_t shallow = dv + (deeper & negative(deeper));  // min(du, dv), by a mask
   std::int32_t m = agree;
   if (agree >= 64 || agree >= shallow) {
-    bool start = (du <= dv && a.jumps == 0) || (dv <= du && b.jumps == 0);
+    bool start = (du <= dv && u_is_x) || (dv <= du && v_is_y);
     if (shallow >= 64 || !start)
       return false;
     m = shallow;
   }
-  std::uint64_t from = du <= dv ? u : v;
-  std::uint64_t parities = kTables.root[from] & ((std::uint64_t{1} << m) - 1);
+  // The parities below m agree: either path's serve.
+  std::uint64_t parities = kTables.root[u] & ((std::uint64_t{1} << m) - 1);
   std::uint64_t t = 0;
+  std::int32_t below = m;
   if (m <= 2 * kJump) {
-    t = rise(rise(1, parities, std::min(m, kJump)), parities >> kJump, std::max(m - kJump, 0));
+    // (The odd ones among the parities are those that rise[] counts in
+    // its two look-ups, as no parity lies above 2K.)
+    std::uint32_t low = kTables.rise[parities & (kJumpSize - 1)];
+    std::uint32_t high = kTables.rise[(parities >> kJump) & (kJumpSize - 1)];
+    // (The split of m by masks, not a branch: m varies from record to
+    // record.)
+    std::int32_t over = m - kJump;
+    std::int32_t second = over & ~negative(over);  // max(m - K, 0)
+    t = rise(rise(1, low, m - second), high, second);
+    below += static_cast<std::int32_t>((low >> 20) + (high >> 20));
   } else {
     std::int32_t unused = 0;
-    t = advance(from, shallow - m, &unused);
+    t = advance(du <= dv ? u : v, shallow - m, &unused);
+    below += count_bits(parities);
   }
-  std::int32_t below = m + count_bits(parities);
-  at->first_steps = a.steps[a.jumps] + kTables.length[u] - below;
-  at->second_steps = b.steps[b.jumps] + kTables.length[v] - below;
+  at->first_steps = su + kTables.length[u] - below;
+  at->second_steps = sv + kTables.length[v] - below;
   if (at->first_steps == 0 || at->second_steps == 0) {
     at->value = static_cast<std::int64_t>(t);
   } else {
@@ -550,6 +567,24 @@ Meeting meet_trails(const Trail& shallow, const Trail& deep, bool swapped) {
   return swapped ? meet_from(b, a, depth, at) : meet_from(a, b, depth, at);
 }
 
+// The meeting by the checkpoints of both walks (or, where a jump may
+// leave the range, by the walks that check every step). Kept out of
+// meet(), so that the meetings that take no walk do not pay for setting
+// up its trails.
+std::optional<Meeting> meet_by_trails(std::uint64_t u, std::uint64_t v) {
+  Trail a;  // NOLINT(cppcoreguidelines-pro-type-member-init): written before it is read
+  Trail b;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  if (!walk_both(u, v, &a, &b))
+    return meet_by_walks(u, v);
+  Meeting at{0, 0, 0};
+  if (meet_near_root(a.value[a.jumps], b.value[b.jumps], a.steps[a.jumps], b.steps[b.jumps],
+                     a.jumps == 0, b.jumps == 0, &at))
+    return at;
+  if (a.depth <= b.depth)
+    return meet_trails(a, b, false);
+  return meet_trails(b, a, true);
+}
+
 }  // namespace
 
 std::int32_t path_length(std::int64_t v) { return walk(static_cast<std::uint64_t>(v)).length; }
@@ -557,14 +592,8 @@ std::int32_t path_length(std::int64_t v) { return walk(static_cast<std::uint64_t
 std::optional<Meeting> meet(std::int64_t x, std::int64_t y) {
   auto u = static_cast<std::uint64_t>(x);
   auto v = static_cast<std::uint64_t>(y);
-  Trail a;  // NOLINT(cppcoreguidelines-pro-type-member-init): written before it is read
-  Trail b;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-  if (!walk_both(u, v, &a, &b))
-    return meet_by_walks(u, v);
-  Meeting at{0, 0, 0};
-  if (meet_near_root(a, b, &at))
-    return at;
-  if (a.depth <= b.depth)
-    return meet_trails(a, b, false);
-  return meet_trails(b, a, true);
+  Meeting near{0, 0, 0};
+  if ((u | v) < kJumpSize && meet_near_root(u, v, 0, 0, true, true, &near))
+    return near;  // both below 2^K: no walk to take
+  return meet_by_trails(u, v);
 }

@@ -195,9 +195,10 @@ std::string line(std::int64_t x, std::int64_t y) {
 }
 
 TEST(HailstoneLoopTest, RecordsOnEitherSideOfTheQuickRead) {
-  // Runs of up to 8 and 7 digits split by one blank are read in one go, when
-  // the buffer holds 32 bytes from the record on (hence the blanks after
-  // each input); everything else by the field scanners, which must agree.
+  // Lines of two runs of up to 19 digits split by one blank are read and
+  // answered in one go, when the buffer holds 48 bytes from the record on
+  // (hence the blanks after each input); everything else by the field
+  // scanners, which must agree.
   struct Case {
     const char* input;
     std::string out;
@@ -257,10 +258,18 @@ TEST(DecimalTest, NumbersOfEveryWidth) {
   for (int i = 0; i < 100000; ++i)
     values.push_back(rng() >> (1 + rng() % 63));
   for (std::uint64_t v : values) {
-    char room[32];
-    std::memset(room, '#', sizeof room);
-    char* end = decimal::put_number(room, v);
-    ASSERT_EQ(std::string(room, end), std::to_string(v));
+    using Writer = char* (*)(char*, std::uint64_t);
+    for (Writer put : {Writer{decimal::put_number}, Writer{decimal::put_value}}) {
+      char room[32];
+      std::memset(room, '#', sizeof room);
+      char* end = put(room, v);
+      ASSERT_EQ(std::string(room, end), std::to_string(v));
+    }
+    if (v <= INT32_MAX) {
+      char room[32];
+      char* end = decimal::put_steps(room, static_cast<std::int32_t>(v));
+      ASSERT_EQ(std::string(room, end), std::to_string(v));
+    }
   }
   for (std::uint32_t n : {0U, 1U, 10U, 12345678U, 99999999U, 10000000U, 9999U, 10000U}) {
     char room[8];
