@@ -19,6 +19,21 @@ constexpr std::size_t column_start(std::size_t j, std::size_t q, std::size_t m) 
   return j * q + std::min(j, m);
 }
 
+// The starts in `text` of the 8 columns first..first + 7 of k, for the
+// transpositions in 8 x 8 blocks; a column past the last gets the last's
+// start, with no branch on which. Inlined, so that it takes its caller's
+// encoding.
+[[gnu::always_inline]] inline void eight_column_starts(const char* text, std::size_t first,
+                                                       std::size_t k, std::size_t q,
+                                                       std::size_t m, const char* column[8]) {
+  column[0] = text + column_start(first, q, m);
+  for (std::size_t i = 1; i < 8; ++i) {
+    std::size_t j = first + i;
+    std::size_t step = q + static_cast<std::size_t>(j - 1 < m);
+    column[i] = column[i - 1] + (step & (0 - static_cast<std::size_t>(j < k)));
+  }
+}
+
 // Output positions [from, to) of the transposition of the n-byte text
 // over k columns (1 <= k < n), by the grid rule, into `out`, which has
 // room for to - from bytes; for texts too long for one piece of output.

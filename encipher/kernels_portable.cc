@@ -133,15 +133,8 @@ void pour_short(std::size_t q, const char* src, char* grid, std::size_t k, std::
 void transpose_blocks(const char* text, std::size_t n, std::size_t k, std::size_t q, std::size_t m,
                       char* out) {
   for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
-    // Column j starts at column_start(j, q, m); past the last column, the
-    // last.
     const char* column[8];
-    column[0] = text + column_start(first, q, m);
-    for (std::size_t i = 1; i < 8; ++i) {
-      std::size_t j = first + i;
-      std::size_t step = q + static_cast<std::size_t>(j - 1 < m);
-      column[i] = column[i - 1] + (step & (0 - static_cast<std::size_t>(j < k)));
-    }
+    eight_column_starts(text, first, k, q, m, column);
     for (std::size_t top = 0; top <= q; top += 8) {
       std::uint64_t a[8];
       for (std::size_t i = 0; i < 8; ++i)
