@@ -241,12 +241,25 @@ struct Lanes8 {
 };
 
 // The readers, compiled for the including file's set (see the top).
+// clang takes no "GCC target" pragma: it attaches the same target to
+// every function of the region instead.
+#if defined(__clang__)
+#if defined(PAYOFF_LANES_AVX512)
+#pragma clang attribute push(                                                        \
+    __attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512dq," \
+                          "avx512cd,avx512vbmi,avx512vbmi2,avx512bitalg,gfni"))),    \
+    apply_to = function)
+#else
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
+#endif
+#else
 #pragma GCC push_options
 #if defined(PAYOFF_LANES_AVX512)
 #pragma GCC target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512dq,avx512cd", \
                    "avx512vbmi,avx512vbmi2,avx512bitalg,gfni")
 #else
 #pragma GCC target("avx2,bmi,bmi2,popcnt")
+#endif
 #endif
 
 // Each lane's first `size` bytes (0 to 8) made digit values and moved to
@@ -339,7 +352,11 @@ template <class L>
   return true;
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif  // defined(__x86_64__)
 
