@@ -24,8 +24,8 @@ constexpr std::size_t column_start(std::size_t j, std::size_t q, std::size_t m) 
 // start, with no branch on which. Inlined, so that it takes its caller's
 // encoding.
 [[gnu::always_inline]] inline void eight_column_starts(const char* text, std::size_t first,
-                                                       std::size_t k, std::size_t q,
-                                                       std::size_t m, const char* column[8]) {
+                                                       std::size_t k, std::size_t q, std::size_t m,
+                                                       const char* column[8]) {
   column[0] = text + column_start(first, q, m);
   for (std::size_t i = 1; i < 8; ++i) {
     std::size_t j = first + i;
