@@ -149,14 +149,20 @@ void transpose_blocks(const char* text, std::size_t n, std::size_t k, std::size_
   }
 }
 
+// n / k for k <= n: in 32 bits where n fits, which many processors divide
+// several times as fast as 64 bits. (Where size_t has 32 bits, always.)
+std::size_t divide(std::size_t n, std::size_t k) {
+  if constexpr (sizeof(std::size_t) > sizeof(std::uint32_t)) {
+    if (n == static_cast<std::uint32_t>(n))
+      return static_cast<std::uint32_t>(n) / static_cast<std::uint32_t>(k);
+  }
+  return n / k;
+}
+
 // Short columns poured whole with a spare row; longer ones in blocks of
 // 8 x 8 (kBlock), or column by column.
 void transpose_columns(const char* text, std::size_t n, std::size_t k, char* out) {
-  // Divided in 32 bits where the text allows, which many processors do
-  // several times as fast as in 64.
-  std::size_t q = std::uint64_t{n} <= 0xFFFFFFFF
-                      ? static_cast<std::uint32_t>(n) / static_cast<std::uint32_t>(k)
-                      : n / k;
+  std::size_t q = divide(n, k);
   std::size_t m = n - q * k;
   if (q > kShortColumns && k >= kBlock) {
     transpose_blocks(text, n, k, q, m, out);
