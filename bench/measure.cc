@@ -4,7 +4,8 @@
 // 128 KiB writes, as cat would), and prints the
 // total wall time in seconds and the largest peak resident memory in KiB.
 // With OTHER, runs the two in turn, N times each, and prints the median
-// time of one run of each (a pairing that shared machines disturb least).
+// time of one run of each (a pairing that shared machines disturb least)
+// and PROGRAM's peak.
 // The output goes to /dev/null, or with --pipe into a pipe that this process
 // reads and throws away, as the next program of a pipeline would. A small
 // parent, so that the child's peak is its own and not an inheritance from
@@ -133,7 +134,9 @@ int main(int argc, char** argv) {
     for (long i = 0; i < runs && status == 0; ++i) {
       for (int which = 0; which < 2 && status == 0; ++which) {
         auto start = std::chrono::steady_clock::now();
-        status = run_once(argv[arg], argv[arg + 1 + which], through_pipe, stdin_pipe, &kib);
+        long other_kib = 0;  // the peak printed is PROGRAM's alone
+        status = run_once(argv[arg], argv[arg + 1 + which], through_pipe, stdin_pipe,
+                          which == 0 ? &kib : &other_kib);
         std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
         times[which].push_back(seconds.count());
       }

@@ -6,8 +6,9 @@ the baseline (the literal scanf/printf version), and the program's speed as
 a fraction of its floor (bench/floor.cc: the same input read and the same
 answers written, one copy in and one copy out in 1 MiB reads and writes,
 and no work; 1.0 is a program that costs no more than its I/O). The
-program, its baseline and its floor run in turn, pinned to one CPU, with
-the output read through a pipe as the next program of a pipeline reads it;
+program and its floor run in turn, --runs pairs (default 11) in each of
+three rounds, the baseline once a round, pinned to one CPU, with the
+output read through a pipe as the next program of a pipeline reads it;
 medians of the paired ratios are quoted, since absolute times on shared
 machines drift. Then the start-up case (one-record runs) and one giant
 encipher line.
@@ -76,6 +77,7 @@ NEEDS = {
 class Bench:
     def __init__(self, args):
         self.args = args
+        self.rounds = 1 if args.smoke else 3
         self.pin = args.pin
 
     def command(self, build, pipe=True, stdin_pipe=False):
@@ -98,17 +100,30 @@ class Bench:
         seconds, kib = result.stdout.split()
         return float(seconds), int(kib)
 
+    def pair(self, build, fast, other, path, env, stdin_pipe):
+        """Median seconds of one run of `fast` and of `other`, run in turn
+        N times (N = --runs) by one bench/measure; and fast's peak (KiB)."""
+        command = self.command(build, True, stdin_pipe) + [
+            "--runs", str(self.args.runs), path, fast, other]
+        result = subprocess.run(command, capture_output=True, text=True, env=env)
+        if result.returncode != 0:
+            sys.exit("%s or %s failed on %s" % (fast, other, path))
+        t, o, kib = result.stdout.split()
+        return float(t), float(o), int(kib)
+
     def paired(self, build, fast, slow, path, answers, env, stdin_pipe):
         """Median time of `fast`, and the median ratios slow/fast,
-        slow/floor and floor/fast, of runs in turn; the peak memory."""
+        slow/floor and floor/fast; the peak memory. The program and its
+        floor run in turn, --runs pairs in a round, three rounds (the
+        ratio of each round's medians, then the median of the three); the
+        baseline, many times slower, once a round."""
         floor_env = dict(env, FLOOR_ANSWERS=answers,
                          FLOOR_INPUT_BYTES=str(os.path.getsize(path)))
         floor = os.path.join(build, "bench", "floor")
         times, ratios, floors, fractions, peaks = [], [], [], [], []
-        for _ in range(self.args.runs):
-            t, rss = self.measure(build, fast, path, True, env, stdin_pipe)
+        for _ in range(self.rounds):
+            t, f, rss = self.pair(build, fast, floor, path, floor_env, stdin_pipe)
             b, _ = self.measure(build, slow, path, True, env, stdin_pipe)
-            f, _ = self.measure(build, floor, path, True, floor_env, stdin_pipe)
             times.append(t)
             peaks.append(rss)
             ratios.append(b / t)
@@ -332,9 +347,9 @@ def write_docs(args, results, startups, sets, folder):
     except OSError:
         load = "unknown"
     w("- Load average when written: %s" % load)
-    w("- Method: %d paired runs of each program, its baseline and its floor in turn%s; output "
-      "read through a pipe; scale %s; medians" % (
-          args.runs, ", the programs pinned to CPU %d" % args.pin if args.pin >= 0 else "",
+    w("- Method: each program and its floor in turn, %d pairs a round, %d rounds, the "
+      "baseline once a round%s; output read through a pipe; scale %s; medians" % (
+          args.runs, 1 if args.smoke else 3, ", the programs pinned to CPU %d" % args.pin if args.pin >= 0 else "",
           args.scale))
     w("")
     w("\"of floor\" is the floor's time over the program's: the floor (`bench/floor.cc`) reads")
@@ -415,7 +430,7 @@ def draw_chart(results, sets, path):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--giant", type=int, default=None)
     parser.add_argument("--only", default=None)
