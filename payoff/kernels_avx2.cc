@@ -168,7 +168,12 @@ namespace {
     __m256i rate = lane_values(packed);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(v.rate + 4 * half), rate);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(v.decimals + 4 * half), decimals);
-    // The verdicts the digits settle, and the end record, of plain rates.
+    // The verdicts the digits settle, and the end record, of plain rates;
+    // nothing where there are none (rates of other spellings come in runs).
+    unsigned plain = ~lane_bits(other) & 0xFU;
+    v.by_word |= lane_bits(other) << (4 * half);
+    if (plain == 0)
+      continue;
     __m256i settled = zero;
     __m256i yes = zero;
     settle_by_digits(fields[0], fields[1], fields[2], rate, decimals, &settled, &yes);
@@ -176,8 +181,6 @@ namespace {
         _mm256_or_si256(_mm256_or_si256(fields[0], fields[1]), _mm256_or_si256(fields[2], rate)),
         zero);
     ends_run = _mm256_or_si256(ends_run, _mm256_andnot_si256(other, all_zero));
-    unsigned plain = ~lane_bits(other) & 0xFU;
-    v.by_word |= lane_bits(other) << (4 * half);
     v.decided |= (lane_bits(settled) & plain) << (4 * half);
     v.yes |= (lane_bits(yes) & plain) << (4 * half);
   }
