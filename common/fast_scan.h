@@ -125,14 +125,28 @@ inline bool short_integer_word(const char* p, std::size_t n, std::uint64_t* valu
   return true;
 }
 
+// A word [p, p + n) of 9 to 16 decimal digits, with 16 bytes readable
+// from p: its first 8 digits' value times 10^(n - 8), plus the rest's, or
+// false. Below 10^16, so a signed 64-bit value.
+inline bool medium_integer_word(const char* p, std::size_t n, std::uint64_t* value) {
+  std::uint64_t high = digits::load8(p);
+  std::uint64_t low = digits::load8(p + 8);
+  auto rest = static_cast<int>(n - 8);
+  if (n - 9 > 7 || !digits::all_digits(high, 8) || !digits::all_digits(low, rest))
+    return false;
+  *value = digits::digits_value(high, 8) * digits::kPowersOfTenInt[n - 8] +
+           digits::digits_value(low, rest);
+  return true;
+}
+
 // The same as scan_int64_at() for a whole word [p, p + n) of the buffer,
 // known to be followed by white space, with 8 bytes readable from p: true
 // if the word is exactly one number of the common form, else false,
 // having decided nothing. The shortest words, the commonest, take a few
-// operations.
+// operations, and those of up to 16 digits a few more.
 inline bool int64_word(const char* p, std::size_t n, const char* end, std::int64_t* value) {
   std::uint64_t digits = 0;
-  if (short_integer_word(p, n, &digits)) {
+  if (short_integer_word(p, n, &digits) || (end - p >= 16 && medium_integer_word(p, n, &digits))) {
     *value = static_cast<std::int64_t>(digits);
     return true;
   }

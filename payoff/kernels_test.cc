@@ -136,7 +136,15 @@ TEST_P(EightTest, AnswersEightRecordsOrLeavesThemAll) {
       {"-9223372036854775808", "9223372036854775807", "-40", "7.5"},
       {"+0000000000000000009", "+1", "+3", "1"},
       {"+123456789", "0000000000000009", "100", "1"},
-      {"5", "1", "-3", "2.5"}};
+      {"5", "1", "-3", "2.5"},
+      // Differences about the powers of two where a vector set's bit
+      // width moves from one half of the word to the other, or out of
+      // the range the digits settle.
+      {"4294967296", "1", "30", "7.5"},
+      {"4294967297", "1", "30", "7.5"},
+      {"576460752303423487", "0", "1", "0.000001"},
+      {"576460752303423488", "0", "1", "0.000001"},
+      {"1152921504606846976", "1", "0", "0"}};
   // Each of these leaves all eight to the slower ways: the end record in
   // any spelling, words that are not one number whole, integers out of
   // range or of 20 digits, which the full scanner reads.

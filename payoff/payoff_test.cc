@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "common/fast_scan.h"
 #include "payoff/rate_bound_test.h"
 
 namespace {
@@ -269,3 +270,41 @@ TEST(PayoffTest, EndRecord) {
 }
 
 }  // namespace
+
+// The integer words of the record loop: a word of up to 16 digits is read
+// whole from the buffer where 16 bytes of it can be read, and every word
+// taken is the value "%lld" reads; near the buffer's end the word is
+// left to the scanners. Every word is of 8 bytes or more, so that 8 can
+// be read from its start whatever the room after it.
+TEST(IntegerWordTest, WordsOfUpToSixteenDigits) {
+  struct Case {
+    const char* word;
+    bool taken;  // with room after it
+  } cases[] = {{"12345678", true},
+               {"123456789", true},
+               {"853181983", true},
+               {"1234567890123456", true},
+               {"0000000000000009", true},
+               {"9999999999999999", true},
+               {"12345678901234567", true},
+               {"1234567x9", false},
+               {"123456789012345x", false},
+               {"12345678.9", false},
+               {"+123456789012", true},
+               {"-1234567890123456", true},
+               {"99999999999999999999", false}};
+  for (const Case& c : cases) {
+    std::string word = c.word;
+    for (std::size_t room : {std::size_t{64}, std::size_t{1}}) {
+      std::string buffer = word + " " + std::string(room - 1, ' ');
+      std::int64_t got = 0;
+      bool taken = int64_word(buffer.data(), word.size(), buffer.data() + buffer.size(), &got);
+      if (room == 64) {
+        EXPECT_EQ(taken, c.taken) << word;
+      }
+      if (taken) {
+        EXPECT_EQ(got, std::strtoll(c.word, nullptr, 10)) << word;
+      }
+    }
+  }
+}
