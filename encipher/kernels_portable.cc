@@ -206,16 +206,41 @@ std::size_t clean_short(const char* line, std::size_t size, char* text) {
   return n;
 }
 
-// Lines of up to kShortLimit bytes, cleaned on the stack and transposed
-// into `out`. A text that keeps its order (key 1, or as many columns as
-// bytes or more) is transposed over n columns, one row of q = 1, which
-// keeps it too: no branch on which, which follows no pattern.
+// For texts of n <= kShortLimit bytes: where each output position takes
+// its byte from, by the grid rule, over k columns (1 <= k < n); the row
+// of k = 0, and every position at or past n, keeps the order. 14 KiB, of
+// which a run touches the rows of the lengths and keys it meets.
+struct ShortOrders {
+  std::uint8_t source[kShortLimit + 1][kShortLimit][kShortLimit];
+  constexpr ShortOrders() : source() {
+    for (std::size_t n = 0; n <= kShortLimit; ++n)
+      for (std::size_t k = 0; k < kShortLimit; ++k)
+        for (std::size_t p = 0; p < kShortLimit; ++p) {
+          bool moves = k >= 1 && k < n && p < n;
+          source[n][k][p] =
+              static_cast<std::uint8_t>(moves ? column_start(p % k, n / k, n % k) + p / k : p);
+        }
+  }
+};
+constexpr ShortOrders kShortOrders;
+
+// Lines of up to kShortLimit bytes, cleaned on the stack and gathered
+// into words of eight answer bytes by the row of kShortOrders, each word
+// stored whole: no division, and no loop whose exit depends on the key.
+// A text that keeps its order (as many columns as bytes or more) takes
+// the row of k = 0. The words stop at the first multiple of 8 at or past
+// n, within the 32 bytes of `text`, zeroed so that every byte read is
+// set, and the 64 bytes of `out`.
 std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
-  char text[kShortLimit + kCleanSlack];
+  char text[kShortLimit + 8] = {};
   std::size_t n = clean_short(line, size, text);
-  std::size_t k = key >= 2 && key < n ? key : n;
-  if (n > 0)
-    transpose_columns(text, n, k, out);  // n + k + 8 <= 56 bytes
+  const std::uint8_t* order = kShortOrders.source[n][key < n ? key : 0];
+  for (std::size_t w = 0; w < n; w += 8) {
+    std::uint64_t word = 0;
+    for (std::size_t b = 0; b < 8; ++b)
+      word |= std::uint64_t{static_cast<unsigned char>(text[order[w + b]])} << (8 * b);
+    store_le64(out + w, word);
+  }
   return n;
 }
 
