@@ -74,8 +74,9 @@ unsigned gather_bits(std::uint64_t marks) {
 
 // The eight bytes of x cleaned (blanks dropped, a-z upper-cased) and
 // stored at `to`, of which 8 bytes are written; returns how many count.
-// Bits of `end` mark bytes that are not text, all dropped too.
-std::size_t clean_word(std::uint64_t x, unsigned end, char* to) {
+// Bits of `end` mark bytes that are not text, all dropped too. Inlined
+// into each loop: a call would cost as much as the word's cleaning.
+[[gnu::always_inline]] inline std::size_t clean_word(std::uint64_t x, unsigned end, char* to) {
   unsigned drop = gather_bits(bytes_equal(x, ' ')) | end;
   store_le64(to, pack_word(upper_word(x), drop));
   return kDropMoves.kept[drop];
