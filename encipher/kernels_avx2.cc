@@ -20,9 +20,6 @@
 
 namespace {
 
-// The longest text whose columns' starts transpose_avx2() computes.
-constexpr std::size_t kStartsText = 4096;
-
 // The same three for 32 bytes.
 [[FILTERS_AVX2, gnu::always_inline]] inline __m256i upper_avx2(__m256i v) {
   const ByteConstants& c = byte_constants();

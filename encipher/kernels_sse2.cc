@@ -107,8 +107,14 @@ std::size_t clean_sse2(std::string_view line, char* text) {
 
 }  // namespace
 
+// Texts of up to kStartsText bytes with their columns' starts computed
+// beforehand; longer ones, whose starts would not fit the stack, with
+// each block's starts computed in turn.
 void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
-  transpose_blocks(text, n, k, out);
+  if (n <= kStartsText)
+    transpose_starts_sse2(text, n, k, out);
+  else
+    transpose_blocks(text, n, k, out);
 }
 
 const EncipherKernels kEncipherSse2 = {

@@ -164,6 +164,44 @@ inline constexpr ByteConstants kBytes;
   }
 }
 
+// The longest text whose columns' starts the transpositions compute
+// beforehand, into a table of 16-bit starts on the stack.
+constexpr std::size_t kStartsText = 4096;
+
+// transpose_blocks() with the columns' starts computed beforehand, eight
+// at a time in 16-bit lanes: per block of columns, that leaves the loads,
+// the interleaving and the stores. Column j starts at column_start(j, q,
+// m) <= n <= kStartsText, and every product and sum on the way is at most
+// that, below 2^15, so the signed 16-bit minimum and product of SSE2 give
+// it exactly; past the last column, the last's start.
+[[gnu::always_inline]] inline void transpose_starts_sse2(const char* text, std::size_t n,
+                                                         std::size_t k, char* out) {
+  std::size_t q = n / k;
+  std::size_t m = n % k;
+  alignas(16) std::uint16_t start[kStartsText + 8];
+  const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128i last = _mm_set1_epi16(static_cast<short>(k - 1));
+  const __m128i rows = _mm_set1_epi16(static_cast<short>(q));
+  const __m128i longer = _mm_set1_epi16(static_cast<short>(m));
+  for (std::size_t j = 0; j < k; j += 8) {
+    __m128i column =
+        _mm_min_epi16(_mm_add_epi16(lanes, _mm_set1_epi16(static_cast<short>(j))), last);
+    _mm_store_si128(reinterpret_cast<__m128i*>(start + j),
+                    _mm_add_epi16(_mm_mullo_epi16(column, rows), _mm_min_epi16(column, longer)));
+  }
+  for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
+    const std::uint16_t* column = start + first;
+    for (std::size_t top = 0; top <= q; top += 8) {
+      const char* cells[8];
+      for (std::size_t i = 0; i < 8; ++i)
+        cells[i] = text + top + column[i];
+      transpose_block(cells, top * k + first, k, n, out);
+    }
+    if (first == 0)
+      break;
+  }
+}
+
 // ceil(2^16 / k) for 2 <= k < 256, the multiplier that divides by k.
 struct Inverses {
   std::uint16_t of[256];
