@@ -92,15 +92,21 @@ std::size_t clean(std::string_view line, char* text) {
   std::size_t i = 0;
   for (; i + 8 <= size; i += 8)
     n += clean_word(load_le64(p + i), 0, text + n);
-  if (i < size) {
-    char tail[8] = {};
-    std::size_t rest = size - i;
-    std::memcpy(tail, p + i, rest);
-    // The bytes past the text, rest to 7, marked to drop.
-    unsigned end = 0xFFU << rest & 0xFFU;
-    n += clean_word(load_le64(tail), end, text + n);
+  if (i == size)
+    return n;
+  std::size_t rest = size - i;
+  if (size >= 8) {
+    // The last 8 bytes of the text, loaded again, the first 8 - rest of
+    // them, which the word before took, marked to drop: no copy to wait
+    // for.
+    unsigned taken = (1U << (8 - rest)) - 1;
+    return n + clean_word(load_le64(p + size - 8), taken, text + n);
   }
-  return n;
+  char tail[8] = {};
+  std::memcpy(tail, p, rest);
+  // The bytes past the text, rest to 7, marked to drop.
+  unsigned end = 0xFFU << rest & 0xFFU;
+  return n + clean_word(load_le64(tail), end, text + n);
 }
 
 // Pours the text into k columns of q or q + 1 rows (q + 1 for the first

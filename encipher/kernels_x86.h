@@ -366,38 +366,41 @@ template <bool one_byte_keys>
 }
 
 // Sixteen bytes of a line, of which the first `size` count, cleaned to
-// text + n; returns the new n, or sets *stop when a zero byte ended the
-// text there.
-using CleanBlock = std::size_t (*)(__m128i v, unsigned size, char* text, std::size_t n, bool* stop);
+// text + n, but for the bytes marked in the 16 bits of `skip`, which an
+// earlier block took; returns the new n, or sets *stop when a zero byte
+// ended the text there.
+using CleanBlock = std::size_t (*)(__m128i v, unsigned size, unsigned skip, char* text,
+                                   std::size_t n, bool* stop);
 
-// A line cleaned block by block. The last few bytes go through a
-// zero-padded copy as one more block where the block packs them in one
-// shuffle (`padded_tail`); else one by one, which costs less than the
-// copy's stores that the block would wait for.
-template <CleanBlock block, bool padded_tail>
+// A line cleaned block by block. The last few bytes of a line of 16 or
+// more are taken as the last 16 bytes of the line, loaded again, the
+// first of them, which the block before took, skipped: none of them is a
+// zero byte, or that block would have ended the text. A shorter line goes
+// through a zero-padded copy.
+template <CleanBlock block>
 [[gnu::always_inline]] inline std::size_t clean_blocks(std::string_view line, char* text) {
   const char* p = line.data();
+  std::size_t size = line.size();
   std::size_t n = 0;
   std::size_t i = 0;
   bool stop = false;
-  for (; i + 16 <= line.size(); i += 16) {
+  for (; i + 16 <= size; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    n = block(v, 16, text, n, &stop);
+    n = block(v, 16, 0, text, n, &stop);
     if (stop)
       return n;
   }
-  if (padded_tail && i < line.size()) {
-    alignas(16) char tail[16] = {};
-    std::memcpy(tail, p + i, line.size() - i);
-    __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
-    return block(v, static_cast<unsigned>(line.size() - i), text, n, &stop);
+  if (i == size)
+    return n;
+  if (size >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 16));
+    unsigned skip = (1U << (16 - (size - i))) - 1;
+    return block(v, 16, skip, text, n, &stop);
   }
-  for (; i < line.size() && p[i] != 0; ++i) {
-    auto c = static_cast<unsigned char>(p[i]);
-    text[n] = upper_byte(c);
-    n += c != ' ';
-  }
-  return n;
+  alignas(16) char tail[16] = {};
+  std::memcpy(tail, p, size);
+  __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+  return block(v, static_cast<unsigned>(size), 0, text, n, &stop);
 }
 
 // Kernels that the sets above their own take as they are.
