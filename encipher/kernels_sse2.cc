@@ -87,6 +87,7 @@ struct Paths {
   static constexpr std::size_t kShortLimit = 16;
   static constexpr bool kMedium = false;
   static constexpr bool kWindow = false;
+  static constexpr bool kFeedScan = true;
   static bool read_key(const char* p, std::size_t size, std::size_t* key) {
     return key_value(p, size, key);
   }
