@@ -50,13 +50,13 @@ std::uint64_t bytes_equal(std::uint64_t x, unsigned char c) {
   return ~(((y & ~kHigh) + ~kHigh) | y) & kHigh;
 }
 
-// The eight bytes of x with a-z upper-cased. On the low seven bits l of a
-// byte (at most 0x7F), l + 0x1F reaches the high bit exactly when l >=
-// 'a' and l + 0x05 when l > 'z', neither carrying out of the byte (at
-// most 0x9E); a byte with its own high bit set is no letter. Subtracting
-// 0x20 from a byte of 'a' or more borrows nothing.
-std::uint64_t upper_word(std::uint64_t x) {
-  std::uint64_t low = x & ~kHigh;
+// The eight bytes of x with a-z upper-cased, `low` the low seven bits of
+// each (x & ~kHigh). On the low seven bits l of a byte (at most 0x7F),
+// l + 0x1F reaches the high bit exactly when l >= 'a' and l + 0x05 when
+// l > 'z', neither carrying out of the byte (at most 0x9E); a byte with
+// its own high bit set is no letter. Subtracting 0x20 from a byte of 'a'
+// or more borrows nothing.
+std::uint64_t upper_word(std::uint64_t x, std::uint64_t low) {
   std::uint64_t from_a = low + kOnes * (0x80 - 'a');
   std::uint64_t past_z = low + kOnes * (0x80 - 'z' - 1);
   std::uint64_t lower = from_a & ~past_z & ~x & kHigh;
@@ -64,21 +64,30 @@ std::uint64_t upper_word(std::uint64_t x) {
 }
 
 // The high bits of the bytes of `marks` (bit 8i + 7 for byte i, no other
-// bit set) as 8 bits, bit i for byte i. Moved down to 8i, the bit times
-// 2^(56 - 7i) lands on 56 + i, and no two of the 64 terms share a bit
-// (8i - 7j = 8i' - 7j' needs j - j' a multiple of 8), so nothing carries
-// into the top byte.
+// bit set) as 8 bits, bit i for byte i. The multiplier is the sum of
+// 2^7j for j = 0 to 7: bit 8i + 7 times 2^7j lands on 7(i + j) + i + 7,
+// which is 56 + i for j = 7 - i. No two of the 64 terms share a bit
+// (8i + 7j = 8i' + 7j' needs j - j' a multiple of 8), so nothing carries;
+// and no other term lands in the top byte: 7(i + j) + i between 49 and
+// 56 needs i + j = 6 with i = 7 (j = -1), i + j = 8 with i = 0 (j = 8),
+// or i + j = 7. Terms past bit 63 fall off the product.
 unsigned gather_bits(std::uint64_t marks) {
-  return static_cast<unsigned>(((marks >> 7) * 0x0102040810204080) >> 56);
+  return static_cast<unsigned>((marks * 0x0002040810204081) >> 56);
 }
 
 // The eight bytes of x cleaned (blanks dropped, a-z upper-cased) and
 // stored at `to`, of which 8 bytes are written; returns how many count.
 // Bits of `end` mark bytes that are not text, all dropped too. Inlined
 // into each loop: a call would cost as much as the word's cleaning.
+// The blanks are found as bytes_equal() finds them, from the low seven
+// bits that the upper-casing takes too: (low ^ 0x20) + 0x7F reaches the
+// high bit, without carrying out of the byte, exactly when the low seven
+// bits are not a blank's; or'ed with x, when the byte is no blank.
 [[gnu::always_inline]] inline std::size_t clean_word(std::uint64_t x, unsigned end, char* to) {
-  unsigned drop = gather_bits(bytes_equal(x, ' ')) | end;
-  store_le64(to, pack_word(upper_word(x), drop));
+  std::uint64_t low = x & ~kHigh;
+  std::uint64_t blanks = ~(((low ^ (kOnes * ' ')) + ~kHigh) | x) & kHigh;
+  unsigned drop = gather_bits(blanks) | end;
+  store_le64(to, pack_word(upper_word(x, low), drop));
   return kDropMoves.kept[drop];
 }
 
