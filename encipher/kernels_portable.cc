@@ -99,8 +99,15 @@ std::size_t clean(std::string_view line, char* text) {
   const char* p = line.data();
   std::size_t n = 0;
   std::size_t i = 0;
-  for (; i + 8 <= size; i += 8)
+  // Two words a pass: the loop's count and test once for both.
+  for (; i + 16 <= size; i += 16) {
     n += clean_word(load_le64(p + i), 0, text + n);
+    n += clean_word(load_le64(p + i + 8), 0, text + n);
+  }
+  if (i + 8 <= size) {
+    n += clean_word(load_le64(p + i), 0, text + n);
+    i += 8;
+  }
   if (i == size)
     return n;
   std::size_t rest = size - i;
