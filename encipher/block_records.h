@@ -29,6 +29,31 @@ inline void answer_line(const EncipherKernels& kernels, Output& out, std::string
   out.commit(n + 1);
 }
 
+// The first line feed of a text line from `text` within kInBlock + 1
+// bytes and before `end`, or null; the bytes up to `from` hold none.
+// With Paths::kFeedScan, the first 256 bytes from `from` by
+// Paths::line_feeds(), 64 at a time while 64 are left before `end`: for
+// the sets without a medium path, whose masks take a few vector compares,
+// cheaper than a call to memchr on the lines of a few hundred bytes that
+// the window does not see the end of. Longer lines by memchr, which goes
+// faster once started.
+template <class Paths>
+[[gnu::always_inline]] inline const char* line_end(const char* text, const char* from,
+                                                   const char* end) {
+  const char* stop = text + std::min(kInBlock + 1, static_cast<std::size_t>(end - text));
+  if constexpr (Paths::kFeedScan) {
+    for (int i = 0; i < 4 && from < stop && end - from >= 64; ++i, from += 64) {
+      if (std::uint64_t feeds = Paths::line_feeds(from); feeds != 0) {
+        const char* nl = from + std::countr_zero(feeds);
+        return nl < stop ? nl : nullptr;
+      }
+    }
+  }
+  if (from >= stop)
+    return nullptr;
+  return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(stop - from)));
+}
+
 inline bool at_least_four(std::uint64_t bits) {
   for (int i = 0; i < 3; ++i)
     bits &= bits - 1;
@@ -110,8 +135,8 @@ template <class Paths>
         }
       }
       if (nl == nullptr) {
-        nl = static_cast<const char*>(
-            std::memchr(text, '\n', std::min(kInBlock + 1, static_cast<std::size_t>(end - text))));
+        // No line feed after the key's in the window: none up to p + 64.
+        nl = line_end<Paths>(text, p + 64, end);
         if (nl == nullptr)
           return p + at;
       }

@@ -20,9 +20,6 @@
 
 namespace {
 
-// The longest text whose columns' starts transpose_avx2() computes.
-constexpr std::size_t kStartsText = 4096;
-
 // The same three for 32 bytes.
 [[FILTERS_AVX2, gnu::always_inline]] inline __m256i upper_avx2(__m256i v) {
   const ByteConstants& c = byte_constants();
@@ -273,6 +270,59 @@ template <std::size_t count>
   return 0;
 }
 
+// Thirty-two bytes of a line cleaned to text + n, as clean_block_ssse3()
+// does sixteen: the bytes from the first zero byte on are dropped with
+// the blanks and those marked in `skip`, and *stop says whether there was
+// one. Each lane is packed by pack_lanes_avx2() and stored whole, the
+// second from where the first's kept bytes end. Returns the new n.
+[[FILTERS_AVX2, gnu::always_inline]] inline std::size_t clean_block_avx2(__m256i v,
+                                                                         std::uint32_t skip,
+                                                                         char* text, std::size_t n,
+                                                                         bool* stop) {
+  auto zeros = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+  *stop = zeros != 0;
+  // The bits below the first zero byte; all 32 without one, from the bit
+  // 32 that stands for the byte past the block.
+  auto before_zero = static_cast<std::uint32_t>(_blsmsk_u64(zeros | std::uint64_t{1} << 32) >> 1);
+  std::uint32_t keep = ~blanks_avx2(v) & ~skip & before_zero;
+  __m256i packed = pack_lanes_avx2(v, keep);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(text + n), _mm256_castsi256_si128(packed));
+  n += static_cast<std::size_t>(_mm_popcnt_u32(keep & 0xFFFF));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(text + n), _mm256_extracti128_si256(packed, 1));
+  return n + static_cast<std::size_t>(_mm_popcnt_u32(keep >> 16));
+}
+
+// Thirty-two bytes at a time, for the lines longer than the medium path
+// takes. The last few bytes are taken as clean_blocks() takes them: as
+// the last 32 bytes of the line, the first of them skipped, which the
+// block before took and which hold no zero byte, or that block would have
+// ended the text; a line shorter than 32 bytes through a zero-padded
+// copy, whose zeros end the text where the line ends.
+[[FILTERS_AVX2]] std::size_t clean_avx2(std::string_view line, char* text) {
+  const char* p = line.data();
+  std::size_t size = line.size();
+  std::size_t n = 0;
+  std::size_t i = 0;
+  bool stop = false;
+  for (; i + 32 <= size; i += 32) {
+    n = clean_block_avx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), 0, text, n,
+                         &stop);
+    if (stop)
+      return n;
+  }
+  if (i == size)
+    return n;
+  if (size >= 32) {
+    auto skip = static_cast<std::uint32_t>((std::uint64_t{1} << (32 - (size - i))) - 1);
+    return clean_block_avx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + size - 32)),
+                            skip, text, n, &stop);
+  }
+  alignas(32) char tail[32] = {};
+  std::memcpy(tail, p, size);
+  return clean_block_avx2(load32(tail), 0, text, n, &stop);
+}
+
 }  // namespace
 
 // Texts of up to kStartsText bytes with their columns' starts computed
@@ -291,6 +341,7 @@ struct Paths {
   static constexpr std::size_t kShortLimit = 32;
   static constexpr bool kMedium = true;
   static constexpr bool kWindow = true;
+  static constexpr bool kFeedScan = false;
   [[FILTERS_AVX2]] static bool read_key(const char* p, std::size_t size, std::size_t* key) {
     return key_value_ssse3(p, size, key);
   }
@@ -322,7 +373,7 @@ struct Paths {
 const EncipherKernels kEncipherAvx2 = {
     .set = KernelSet::kAvx2,
     .crlf = kCrlfSse2,
-    .clean = clean_ssse3,
+    .clean = clean_avx2,
     .transpose = transpose_avx2,
     .short_line = short_line_avx2,
     .short_limit = Paths::kShortLimit,

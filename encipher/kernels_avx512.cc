@@ -257,6 +257,7 @@ struct Paths {
   static constexpr std::size_t kShortLimit = 64;
   static constexpr bool kMedium = true;
   static constexpr bool kWindow = true;
+  static constexpr bool kFeedScan = false;
   [[FILTERS_AVX512]] static bool read_key(const char* p, std::size_t size, std::size_t* key) {
     return key_value_ssse3(p, size, key);
   }

@@ -50,13 +50,13 @@ std::uint64_t bytes_equal(std::uint64_t x, unsigned char c) {
   return ~(((y & ~kHigh) + ~kHigh) | y) & kHigh;
 }
 
-// The eight bytes of x with a-z upper-cased. On the low seven bits l of a
-// byte (at most 0x7F), l + 0x1F reaches the high bit exactly when l >=
-// 'a' and l + 0x05 when l > 'z', neither carrying out of the byte (at
-// most 0x9E); a byte with its own high bit set is no letter. Subtracting
-// 0x20 from a byte of 'a' or more borrows nothing.
-std::uint64_t upper_word(std::uint64_t x) {
-  std::uint64_t low = x & ~kHigh;
+// The eight bytes of x with a-z upper-cased, `low` the low seven bits of
+// each (x & ~kHigh). On the low seven bits l of a byte (at most 0x7F),
+// l + 0x1F reaches the high bit exactly when l >= 'a' and l + 0x05 when
+// l > 'z', neither carrying out of the byte (at most 0x9E); a byte with
+// its own high bit set is no letter. Subtracting 0x20 from a byte of 'a'
+// or more borrows nothing.
+std::uint64_t upper_word(std::uint64_t x, std::uint64_t low) {
   std::uint64_t from_a = low + kOnes * (0x80 - 'a');
   std::uint64_t past_z = low + kOnes * (0x80 - 'z' - 1);
   std::uint64_t lower = from_a & ~past_z & ~x & kHigh;
@@ -64,20 +64,30 @@ std::uint64_t upper_word(std::uint64_t x) {
 }
 
 // The high bits of the bytes of `marks` (bit 8i + 7 for byte i, no other
-// bit set) as 8 bits, bit i for byte i. Moved down to 8i, the bit times
-// 2^(56 - 7i) lands on 56 + i, and no two of the 64 terms share a bit
-// (8i - 7j = 8i' - 7j' needs j - j' a multiple of 8), so nothing carries
-// into the top byte.
+// bit set) as 8 bits, bit i for byte i. The multiplier is the sum of
+// 2^7j for j = 0 to 7: bit 8i + 7 times 2^7j lands on 7(i + j) + i + 7,
+// which is 56 + i for j = 7 - i. No two of the 64 terms share a bit
+// (8i + 7j = 8i' + 7j' needs j - j' a multiple of 8), so nothing carries;
+// and no other term lands in the top byte: 7(i + j) + i between 49 and
+// 56 needs i + j = 6 with i = 7 (j = -1), i + j = 8 with i = 0 (j = 8),
+// or i + j = 7. Terms past bit 63 fall off the product.
 unsigned gather_bits(std::uint64_t marks) {
-  return static_cast<unsigned>(((marks >> 7) * 0x0102040810204080) >> 56);
+  return static_cast<unsigned>((marks * 0x0002040810204081) >> 56);
 }
 
 // The eight bytes of x cleaned (blanks dropped, a-z upper-cased) and
 // stored at `to`, of which 8 bytes are written; returns how many count.
-// Bits of `end` mark bytes that are not text, all dropped too.
-std::size_t clean_word(std::uint64_t x, unsigned end, char* to) {
-  unsigned drop = gather_bits(bytes_equal(x, ' ')) | end;
-  store_le64(to, pack_word(upper_word(x), drop));
+// Bits of `end` mark bytes that are not text, all dropped too. Inlined
+// into each loop: a call would cost as much as the word's cleaning.
+// The blanks are found as bytes_equal() finds them, from the low seven
+// bits that the upper-casing takes too: (low ^ 0x20) + 0x7F reaches the
+// high bit, without carrying out of the byte, exactly when the low seven
+// bits are not a blank's; or'ed with x, when the byte is no blank.
+[[gnu::always_inline]] inline std::size_t clean_word(std::uint64_t x, unsigned end, char* to) {
+  std::uint64_t low = x & ~kHigh;
+  std::uint64_t blanks = ~(((low ^ (kOnes * ' ')) + ~kHigh) | x) & kHigh;
+  unsigned drop = gather_bits(blanks) | end;
+  store_le64(to, pack_word(upper_word(x, low), drop));
   return kDropMoves.kept[drop];
 }
 
@@ -89,17 +99,30 @@ std::size_t clean(std::string_view line, char* text) {
   const char* p = line.data();
   std::size_t n = 0;
   std::size_t i = 0;
-  for (; i + 8 <= size; i += 8)
+  // Two words a pass: the loop's count and test once for both.
+  for (; i + 16 <= size; i += 16) {
     n += clean_word(load_le64(p + i), 0, text + n);
-  if (i < size) {
-    char tail[8] = {};
-    std::size_t rest = size - i;
-    std::memcpy(tail, p + i, rest);
-    // The bytes past the text, rest to 7, marked to drop.
-    unsigned end = 0xFFU << rest & 0xFFU;
-    n += clean_word(load_le64(tail), end, text + n);
+    n += clean_word(load_le64(p + i + 8), 0, text + n);
   }
-  return n;
+  if (i + 8 <= size) {
+    n += clean_word(load_le64(p + i), 0, text + n);
+    i += 8;
+  }
+  if (i == size)
+    return n;
+  std::size_t rest = size - i;
+  if (size >= 8) {
+    // The last 8 bytes of the text, loaded again, the first 8 - rest of
+    // them, which the word before took, marked to drop: no copy to wait
+    // for.
+    unsigned taken = (1U << (8 - rest)) - 1;
+    return n + clean_word(load_le64(p + size - 8), taken, text + n);
+  }
+  char tail[8] = {};
+  std::memcpy(tail, p, rest);
+  // The bytes past the text, rest to 7, marked to drop.
+  unsigned end = 0xFFU << rest & 0xFFU;
+  return n + clean_word(load_le64(tail), end, text + n);
 }
 
 // Pours the text into k columns of q or q + 1 rows (q + 1 for the first
@@ -206,16 +229,41 @@ std::size_t clean_short(const char* line, std::size_t size, char* text) {
   return n;
 }
 
-// Lines of up to kShortLimit bytes, cleaned on the stack and transposed
-// into `out`. A text that keeps its order (key 1, or as many columns as
-// bytes or more) is transposed over n columns, one row of q = 1, which
-// keeps it too: no branch on which, which follows no pattern.
+// For texts of n <= kShortLimit bytes: where each output position takes
+// its byte from, by the grid rule, over k columns (1 <= k < n); the row
+// of k = 0, and every position at or past n, keeps the order. 14 KiB, of
+// which a run touches the rows of the lengths and keys it meets.
+struct ShortOrders {
+  std::uint8_t source[kShortLimit + 1][kShortLimit][kShortLimit];
+  constexpr ShortOrders() : source() {
+    for (std::size_t n = 0; n <= kShortLimit; ++n)
+      for (std::size_t k = 0; k < kShortLimit; ++k)
+        for (std::size_t p = 0; p < kShortLimit; ++p) {
+          bool moves = k >= 1 && k < n && p < n;
+          source[n][k][p] =
+              static_cast<std::uint8_t>(moves ? column_start(p % k, n / k, n % k) + p / k : p);
+        }
+  }
+};
+constexpr ShortOrders kShortOrders;
+
+// Lines of up to kShortLimit bytes, cleaned on the stack and gathered
+// into words of eight answer bytes by the row of kShortOrders, each word
+// stored whole: no division, and no loop whose exit depends on the key.
+// A text that keeps its order (as many columns as bytes or more) takes
+// the row of k = 0. The words stop at the first multiple of 8 at or past
+// n, within the 32 bytes of `text`, zeroed so that every byte read is
+// set, and the 64 bytes of `out`.
 std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
-  char text[kShortLimit + kCleanSlack];
+  char text[kShortLimit + 8] = {};
   std::size_t n = clean_short(line, size, text);
-  std::size_t k = key >= 2 && key < n ? key : n;
-  if (n > 0)
-    transpose_columns(text, n, k, out);  // n + k + 8 <= 56 bytes
+  const std::uint8_t* order = kShortOrders.source[n][key < n ? key : 0];
+  for (std::size_t w = 0; w < n; w += 8) {
+    std::uint64_t word = 0;
+    for (std::size_t b = 0; b < 8; ++b)
+      word |= std::uint64_t{static_cast<unsigned char>(text[order[w + b]])} << (8 * b);
+    store_le64(out + w, word);
+  }
   return n;
 }
 
@@ -223,6 +271,7 @@ struct Paths {
   static constexpr std::size_t kShortLimit = ::kShortLimit;
   static constexpr bool kMedium = false;
   static constexpr bool kWindow = false;
+  static constexpr bool kFeedScan = false;
   static bool read_key(const char* p, std::size_t size, std::size_t* key) {
     return key_value(p, size, key);
   }

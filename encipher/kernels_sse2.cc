@@ -42,16 +42,16 @@ inline __m128i pack_halves_sse2(__m128i up, unsigned drop) {
   return _mm_or_si128(_mm_xor_si128(x, moved), _mm_srli_epi64(moved, 32));
 }
 
-// Sixteen bytes of the line, of which the first `size` count: upper-cased
-// in the register, the blanks dropped from each half, and the halves
-// stored one after the other from text + n. No branch on where the
-// blanks fall. Returns the new n, or sets *stop when a zero byte ended
-// the text here.
-inline std::size_t clean_block_sse2(__m128i v, unsigned size, char* text, std::size_t n,
-                                    bool* stop) {
+// Sixteen bytes of the line, of which the first `size` count and those
+// marked in `skip` do not: upper-cased in the register, the blanks
+// dropped from each half, and the halves stored one after the other from
+// text + n. No branch on where the blanks fall. Returns the new n, or
+// sets *stop when a zero byte ended the text here.
+inline std::size_t clean_block_sse2(__m128i v, unsigned size, unsigned skip, char* text,
+                                    std::size_t n, bool* stop) {
   unsigned first_zero = first_zero_sse2(v, size);
   *stop = first_zero < 16;
-  unsigned drop = (blanks_sse2(v) | ~((1U << first_zero) - 1)) & 0xFFFF;
+  unsigned drop = (blanks_sse2(v) | skip | ~((1U << first_zero) - 1)) & 0xFFFF;
   __m128i x = pack_halves_sse2(upper_sse2(v), drop);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), x);
   n += kDropMoves.kept[drop & 0xFF];
@@ -87,6 +87,7 @@ struct Paths {
   static constexpr std::size_t kShortLimit = 16;
   static constexpr bool kMedium = false;
   static constexpr bool kWindow = false;
+  static constexpr bool kFeedScan = true;
   static bool read_key(const char* p, std::size_t size, std::size_t* key) {
     return key_value(p, size, key);
   }
@@ -102,13 +103,19 @@ const char* block_records_sse2(const EncipherKernels& kernels, const char* p, co
 }
 
 std::size_t clean_sse2(std::string_view line, char* text) {
-  return clean_blocks<clean_block_sse2, true>(line, text);
+  return clean_blocks<clean_block_sse2>(line, text);
 }
 
 }  // namespace
 
+// Texts of up to kStartsText bytes with their columns' starts computed
+// beforehand; longer ones, whose starts would not fit the stack, with
+// each block's starts computed in turn.
 void transpose_sse2(const char* text, std::size_t n, std::size_t k, char* out) {
-  transpose_blocks(text, n, k, out);
+  if (n <= kStartsText)
+    transpose_starts_sse2(text, n, k, out);
+  else
+    transpose_blocks(text, n, k, out);
 }
 
 const EncipherKernels kEncipherSse2 = {

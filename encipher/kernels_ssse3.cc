@@ -18,14 +18,15 @@
 
 namespace {
 
-// Sixteen bytes of the line, of which the first `size` count: upper-cased
-// and packed without blanks to text + n; returns the new n, or sets
-// *stop when a zero byte ended the text here.
-[[FILTERS_SSSE3]] inline std::size_t clean_block_ssse3(__m128i v, unsigned size, char* text,
-                                                       std::size_t n, bool* stop) {
+// Sixteen bytes of the line, of which the first `size` count and those
+// marked in `skip` do not: upper-cased and packed without blanks to
+// text + n; returns the new n, or sets *stop when a zero byte ended the
+// text here.
+[[FILTERS_SSSE3]] inline std::size_t clean_block_ssse3(__m128i v, unsigned size, unsigned skip,
+                                                       char* text, std::size_t n, bool* stop) {
   unsigned first_zero = first_zero_sse2(v, size);
   *stop = first_zero < 16;
-  unsigned keep = ~blanks_sse2(v) & ((1U << first_zero) - 1);
+  unsigned keep = ~blanks_sse2(v) & ~skip & ((1U << first_zero) - 1);
   __m128i packed = pack_halves_ssse3(upper_sse2(v), keep);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), packed);
   n += static_cast<std::size_t>(_mm_popcnt_u32(keep & 0xFF));
@@ -36,10 +37,10 @@ namespace {
 }  // namespace
 
 // Sixteen bytes at a time, without a branch on where the blanks fall:
-// upper-case all, then pack each half's non-blanks with one shuffle. The
-// last few bytes go through a zero-padded copy, as one more block.
+// upper-case all, then pack each half's non-blanks with one shuffle; the
+// last few bytes as clean_blocks() takes them.
 [[FILTERS_SSSE3]] std::size_t clean_ssse3(std::string_view line, char* text) {
-  return clean_blocks<clean_block_ssse3, true>(line, text);
+  return clean_blocks<clean_block_ssse3>(line, text);
 }
 
 namespace {
@@ -55,6 +56,7 @@ struct Paths {
   static constexpr std::size_t kShortLimit = 16;
   static constexpr bool kMedium = false;
   static constexpr bool kWindow = false;
+  static constexpr bool kFeedScan = true;
   [[FILTERS_SSSE3]] static bool read_key(const char* p, std::size_t size, std::size_t* key) {
     return key_value_ssse3(p, size, key);
   }

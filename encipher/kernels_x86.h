@@ -164,6 +164,44 @@ inline constexpr ByteConstants kBytes;
   }
 }
 
+// The longest text whose columns' starts the transpositions compute
+// beforehand, into a table of 16-bit starts on the stack.
+constexpr std::size_t kStartsText = 4096;
+
+// transpose_blocks() with the columns' starts computed beforehand, eight
+// at a time in 16-bit lanes: per block of columns, that leaves the loads,
+// the interleaving and the stores. Column j starts at column_start(j, q,
+// m) <= n <= kStartsText, and every product and sum on the way is at most
+// that, below 2^15, so the signed 16-bit minimum and product of SSE2 give
+// it exactly; past the last column, the last's start.
+[[gnu::always_inline]] inline void transpose_starts_sse2(const char* text, std::size_t n,
+                                                         std::size_t k, char* out) {
+  std::size_t q = n / k;
+  std::size_t m = n % k;
+  alignas(16) std::uint16_t start[kStartsText + 8];
+  const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128i last = _mm_set1_epi16(static_cast<short>(k - 1));
+  const __m128i rows = _mm_set1_epi16(static_cast<short>(q));
+  const __m128i longer = _mm_set1_epi16(static_cast<short>(m));
+  for (std::size_t j = 0; j < k; j += 8) {
+    __m128i column =
+        _mm_min_epi16(_mm_add_epi16(lanes, _mm_set1_epi16(static_cast<short>(j))), last);
+    _mm_store_si128(reinterpret_cast<__m128i*>(start + j),
+                    _mm_add_epi16(_mm_mullo_epi16(column, rows), _mm_min_epi16(column, longer)));
+  }
+  for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
+    const std::uint16_t* column = start + first;
+    for (std::size_t top = 0; top <= q; top += 8) {
+      const char* cells[8];
+      for (std::size_t i = 0; i < 8; ++i)
+        cells[i] = text + top + column[i];
+      transpose_block(cells, top * k + first, k, n, out);
+    }
+    if (first == 0)
+      break;
+  }
+}
+
 // ceil(2^16 / k) for 2 <= k < 256, the multiplier that divides by k.
 struct Inverses {
   std::uint16_t of[256];
@@ -328,38 +366,41 @@ template <bool one_byte_keys>
 }
 
 // Sixteen bytes of a line, of which the first `size` count, cleaned to
-// text + n; returns the new n, or sets *stop when a zero byte ended the
-// text there.
-using CleanBlock = std::size_t (*)(__m128i v, unsigned size, char* text, std::size_t n, bool* stop);
+// text + n, but for the bytes marked in the 16 bits of `skip`, which an
+// earlier block took; returns the new n, or sets *stop when a zero byte
+// ended the text there.
+using CleanBlock = std::size_t (*)(__m128i v, unsigned size, unsigned skip, char* text,
+                                   std::size_t n, bool* stop);
 
-// A line cleaned block by block. The last few bytes go through a
-// zero-padded copy as one more block where the block packs them in one
-// shuffle (`padded_tail`); else one by one, which costs less than the
-// copy's stores that the block would wait for.
-template <CleanBlock block, bool padded_tail>
+// A line cleaned block by block. The last few bytes of a line of 16 or
+// more are taken as the last 16 bytes of the line, loaded again, the
+// first of them, which the block before took, skipped: none of them is a
+// zero byte, or that block would have ended the text. A shorter line goes
+// through a zero-padded copy.
+template <CleanBlock block>
 [[gnu::always_inline]] inline std::size_t clean_blocks(std::string_view line, char* text) {
   const char* p = line.data();
+  std::size_t size = line.size();
   std::size_t n = 0;
   std::size_t i = 0;
   bool stop = false;
-  for (; i + 16 <= line.size(); i += 16) {
+  for (; i + 16 <= size; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    n = block(v, 16, text, n, &stop);
+    n = block(v, 16, 0, text, n, &stop);
     if (stop)
       return n;
   }
-  if (padded_tail && i < line.size()) {
-    alignas(16) char tail[16] = {};
-    std::memcpy(tail, p + i, line.size() - i);
-    __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
-    return block(v, static_cast<unsigned>(line.size() - i), text, n, &stop);
+  if (i == size)
+    return n;
+  if (size >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 16));
+    unsigned skip = (1U << (16 - (size - i))) - 1;
+    return block(v, 16, skip, text, n, &stop);
   }
-  for (; i < line.size() && p[i] != 0; ++i) {
-    auto c = static_cast<unsigned char>(p[i]);
-    text[n] = upper_byte(c);
-    n += c != ' ';
-  }
-  return n;
+  alignas(16) char tail[16] = {};
+  std::memcpy(tail, p, size);
+  __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+  return block(v, static_cast<unsigned>(size), 0, text, n, &stop);
 }
 
 // Kernels that the sets above their own take as they are.
