@@ -340,7 +340,7 @@ def write_docs(args, results, startups, sets, folder):
     w("Written by `bench/run.py --write-docs`; do not edit by hand. Run it again to bring")
     w("these figures up to date (docs/development.md says how).\n")
     w("- Date: %s" % datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"))
-    w("- Commit: %s" % commit_line())
+    w("- Commit: %s" % args.commit)
     w("- Machine: %s" % machine_line())
     try:
         load = "%.1f, %.1f, %.1f" % os.getloadavg()
@@ -448,6 +448,8 @@ def main():
                         help="tiny inputs, one run: checks that the benchmark works")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
+    # The commit measured, taken before the run writes its own pages.
+    args.commit = commit_line()
     if args.smoke:
         args.scale, args.runs = 0.001, 1
         print("SMOKE RUN: inputs of a few KB, one run each, on a machine busy with the\n"
