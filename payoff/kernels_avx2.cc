@@ -61,8 +61,10 @@ namespace {
 //  - months <= 2^20 and rate <= 1200 10^6 < 2^32 (decimals at most 6):
 //    months rate < 2^51 by one 32-bit multiply, and that times 3607 is
 //    below 2^63, taken as Lanes4::times() takes it, modulo 2^64;
-//  - (60 - width) 10^decimals <= 59 10^6 < 2^32, and that times 3 10^6
-//    is below 2^48, by two 32-bit multiplies;
+//  - (60 - width) 10^decimals <= 59 10^6 < 2^32 (for a difference of 0,
+//    whose width reads -1022, 1082 10^6, still below 2^32; that lane is
+//    "yes" whatever the products), and that times 3 10^6 is below 2^52,
+//    by two 32-bit multiplies;
 // so both sides are below 2^63, where the signed compare is the
 // unsigned one.
 [[FILTERS_AVX2]] inline void settle_by_digits(__m256i amount, __m256i payment, __m256i years,
