@@ -163,17 +163,7 @@ template <std::size_t count>
         reinterpret_cast<__m256i*>(start + j),
         _mm256_add_epi16(_mm256_mullo_epi16(column, rows), _mm256_min_epu16(column, longer)));
   }
-  for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
-    const std::uint16_t* column = start + first;
-    for (std::size_t top = 0; top <= q; top += 8) {
-      const char* cells[8];
-      for (std::size_t i = 0; i < 8; ++i)
-        cells[i] = text + top + column[i];
-      transpose_block(cells, top * k + first, k, n, out);
-    }
-    if (first == 0)
-      break;
-  }
+  transpose_from_starts(text, start, n, k, out);
 }
 
 // The sources of the 16 output positions in p (16-bit lanes) by the grid

@@ -168,6 +168,25 @@ inline constexpr ByteConstants kBytes;
 // beforehand, into a table of 16-bit starts on the stack.
 constexpr std::size_t kStartsText = 4096;
 
+// The blocks of transpose_blocks(), from the columns' starts in start[]
+// (column j at start[j], the table padded to a whole group of eight).
+[[gnu::always_inline]] inline void transpose_from_starts(const char* text,
+                                                         const std::uint16_t* start, std::size_t n,
+                                                         std::size_t k, char* out) {
+  std::size_t q = n / k;
+  for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
+    const std::uint16_t* column = start + first;
+    for (std::size_t top = 0; top <= q; top += 8) {
+      const char* cells[8];
+      for (std::size_t i = 0; i < 8; ++i)
+        cells[i] = text + top + column[i];
+      transpose_block(cells, top * k + first, k, n, out);
+    }
+    if (first == 0)
+      break;
+  }
+}
+
 // transpose_blocks() with the columns' starts computed beforehand, eight
 // at a time in 16-bit lanes: per block of columns, that leaves the loads,
 // the interleaving and the stores. Column j starts at column_start(j, q,
@@ -189,17 +208,7 @@ constexpr std::size_t kStartsText = 4096;
     _mm_store_si128(reinterpret_cast<__m128i*>(start + j),
                     _mm_add_epi16(_mm_mullo_epi16(column, rows), _mm_min_epi16(column, longer)));
   }
-  for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
-    const std::uint16_t* column = start + first;
-    for (std::size_t top = 0; top <= q; top += 8) {
-      const char* cells[8];
-      for (std::size_t i = 0; i < 8; ++i)
-        cells[i] = text + top + column[i];
-      transpose_block(cells, top * k + first, k, n, out);
-    }
-    if (first == 0)
-      break;
-  }
+  transpose_from_starts(text, start, n, k, out);
 }
 
 // ceil(2^16 / k) for 2 <= k < 256, the multiplier that divides by k.
