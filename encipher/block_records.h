@@ -19,10 +19,11 @@ constexpr std::size_t kInBlock = 4000;
 
 // The answer to a line that lies in the input block, written with its
 // line feed. With room for twice the line, the columns are transposed
-// straight into the output buffer.
+// straight into the output buffer, and a line that keeps its order is
+// cleaned straight into it.
 inline void answer_line(const EncipherKernels& kernels, Output& out, std::string_view line,
                         std::size_t key) {
-  std::size_t room = 2 * line.size() + 8;
+  std::size_t room = std::max(2 * line.size() + 8, line.size() + kCleanSlack);
   char* to = out.reserve(room + 1);
   std::size_t n = encipher(kernels, line, key, to, room);
   to[n] = '\n';
