@@ -69,8 +69,10 @@ inline bool at_least_four(std::uint64_t bits) {
 // to Paths::kShortLimit bytes are enciphered in registers by
 // Paths::short_line, longer ones by encipher(). With a window path
 // (Paths::kWindow), all short records of a window that holds two or more
-// are enciphered at once by it; with a medium path (Paths::kMedium),
-// lines of up to kMediumLine bytes are found and enciphered by it.
+// are enciphered at once by it, given the window's line feeds (which the
+// vector sets find again in their registers); with a medium path
+// (Paths::kMedium), lines of up to kMediumLine bytes are found and
+// enciphered by it.
 template <class Paths>
 [[gnu::always_inline]] inline const char* block_records(const EncipherKernels& kernels,
                                                         const char* p, const char* end, Output& out,
@@ -82,7 +84,7 @@ template <class Paths>
       if (at_least_four(feeds)) {  // two records or more
         std::size_t read = 0;
         std::size_t written = 0;
-        std::size_t records = Paths::window(p, &read, &written, out.reserve(64));
+        std::size_t records = Paths::window(p, feeds, &read, &written, out.reserve(64));
         if (records > 0) {
           out.commit(written);
           *lines += 2 * static_cast<long long>(records);
