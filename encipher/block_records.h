@@ -19,10 +19,11 @@ constexpr std::size_t kInBlock = 4000;
 
 // The answer to a line that lies in the input block, written with its
 // line feed. With room for twice the line, the columns are transposed
-// straight into the output buffer.
+// straight into the output buffer, and a line that keeps its order is
+// cleaned straight into it.
 inline void answer_line(const EncipherKernels& kernels, Output& out, std::string_view line,
                         std::size_t key) {
-  std::size_t room = 2 * line.size() + 8;
+  std::size_t room = std::max(2 * line.size() + 8, line.size() + kCleanSlack);
   char* to = out.reserve(room + 1);
   std::size_t n = encipher(kernels, line, key, to, room);
   to[n] = '\n';
@@ -68,8 +69,10 @@ inline bool at_least_four(std::uint64_t bits) {
 // to Paths::kShortLimit bytes are enciphered in registers by
 // Paths::short_line, longer ones by encipher(). With a window path
 // (Paths::kWindow), all short records of a window that holds two or more
-// are enciphered at once by it; with a medium path (Paths::kMedium),
-// lines of up to kMediumLine bytes are found and enciphered by it.
+// are enciphered at once by it, given the window's line feeds (which the
+// vector sets find again in their registers); with a medium path
+// (Paths::kMedium), lines of up to kMediumLine bytes are found and
+// enciphered by it.
 template <class Paths>
 [[gnu::always_inline]] inline const char* block_records(const EncipherKernels& kernels,
                                                         const char* p, const char* end, Output& out,
@@ -81,7 +84,7 @@ template <class Paths>
       if (at_least_four(feeds)) {  // two records or more
         std::size_t read = 0;
         std::size_t written = 0;
-        std::size_t records = Paths::window(p, &read, &written, out.reserve(64));
+        std::size_t records = Paths::window(p, feeds, &read, &written, out.reserve(64));
         if (records > 0) {
           out.commit(written);
           *lines += 2 * static_cast<long long>(records);

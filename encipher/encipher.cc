@@ -128,6 +128,11 @@ void transpose(const char* text, std::size_t n, std::size_t k, std::size_t from,
 
 std::size_t encipher(const EncipherKernels& kernels, std::string_view line, std::size_t key,
                      char* out, std::size_t room) {
+  // A text is never longer than its line, so with at least as many
+  // columns as the line has bytes (or one column) the order stays
+  // whatever the text: cleaned straight into `out`, with no copy.
+  if ((key >= line.size() || key <= 1) && room >= line.size() + kCleanSlack)
+    return kernels.clean(line, out);
   // The text, then room for a grid of up to twice its size.
   std::size_t scratch = 3 * line.size() + 2 * kCleanSlack;
   char small[3 * 4096];

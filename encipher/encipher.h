@@ -51,7 +51,8 @@ std::size_t transpose_band(std::size_t k);
 // (key >= 1) with the kernels given into `out`, which has room for `room`
 // >= line.size() bytes, and returns the number of bytes written. With room
 // for 2 * line.size() + 8 bytes, the columns are transposed straight into
-// `out`, past the text's end.
+// `out`, past the text's end; with room for line.size() + kCleanSlack, a
+// line of at most `key` bytes is cleaned straight into it.
 std::size_t encipher(const EncipherKernels& kernels, std::string_view line, std::size_t key,
                      char* out, std::size_t room);
 

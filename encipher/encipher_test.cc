@@ -18,8 +18,11 @@ using namespace std::string_literals;
 
 const EncipherKernels& portable() { return encipher_kernels(KernelSet::kPortable); }
 
-std::string encipher_by(const EncipherKernels& kernels, std::string_view line, std::size_t key) {
-  std::string out(line.size(), '\0');
+// With `spare` bytes of room past the line's size: none makes encipher()
+// go through its scratch; more lets it write straight into `out`.
+std::string encipher_by(const EncipherKernels& kernels, std::string_view line, std::size_t key,
+                        std::size_t spare = 0) {
+  std::string out(line.size() + spare, '\0');
   out.resize(encipher(kernels, line, key, out.data(), out.size()));
   return out;
 }
@@ -103,6 +106,26 @@ TEST_P(KernelTest, FollowsTheGridRuleForAllShapes) {
         std::size_t j = p % kk;
         ASSERT_EQ(got[p], text[j * q + std::min(j, m) + r]) << n << " " << k << " " << p;
       }
+    }
+  }
+}
+
+// Written straight into a roomy `out` (cleaned there when the order
+// stays, transposed there otherwise) as through the scratch.
+TEST_P(KernelTest, AnswersAsWellWithRoom) {
+  std::mt19937 rng(5);
+  for (int i = 0; i < 3000; ++i) {
+    std::string line(rng() % 200, ' ');
+    for (char& c : line)
+      c = rng() % 4 == 0 ? ' ' : static_cast<char>('a' + rng() % 26);
+    if (rng() % 8 == 0 && !line.empty())
+      line[rng() % line.size()] = '\0';
+    std::size_t size = line.size();
+    for (std::size_t key :
+         {std::size_t{1}, std::size_t{3}, size / 2 + 1, size, size + 1, std::size_t{2147483647}}) {
+      std::string want = encipher(line, key);
+      for (std::size_t spare : {kCleanSlack, size + 8})
+        ASSERT_EQ(encipher_by(kernels(), line, key, spare), want) << key << " " << line;
     }
   }
 }

@@ -346,8 +346,8 @@ struct Paths {
                                              char* out, std::size_t* written) {
     return medium_avx2(line, avail, key, out, written);
   }
-  [[FILTERS_AVX2]] static std::size_t window(const char* p, std::size_t* read, std::size_t* written,
-                                             char* out) {
+  [[FILTERS_AVX2]] static std::size_t window(const char* p, std::uint64_t /*feeds*/,
+                                             std::size_t* read, std::size_t* written, char* out) {
     return window_avx2(p, read, written, out);
   }
 };

@@ -14,6 +14,7 @@
 #include "encipher/encipher.h"
 #include "encipher/kernels.h"
 #include "encipher/key.h"
+#include "encipher/window.h"
 #include "encipher/words.h"
 
 namespace {
@@ -229,16 +230,21 @@ std::size_t clean_short(const char* line, std::size_t size, char* text) {
   return n;
 }
 
-// For texts of n <= kShortLimit bytes: where each output position takes
-// its byte from, by the grid rule, over k columns (1 <= k < n); the row
-// of k = 0, and every position at or past n, keeps the order. 14 KiB, of
-// which a run touches the rows of the lengths and keys it meets.
+// The longest text that a window takes, once cleaned (see WindowPath).
+constexpr std::size_t kWindowText = 31;
+
+// For texts of n <= kWindowText + 1 bytes: where each output position
+// takes its byte from, by the grid rule, over k columns (1 <= k < n); the
+// row of k = 0, and every position at or past n, keeps the order. 33 KiB,
+// of which a run touches the rows of the lengths and keys it meets.
+constexpr std::size_t kOrders = kWindowText + 1;
+static_assert(kShortLimit <= kOrders);
 struct ShortOrders {
-  std::uint8_t source[kShortLimit + 1][kShortLimit][kShortLimit];
+  std::uint8_t source[kOrders + 1][kOrders][kOrders];
   constexpr ShortOrders() : source() {
-    for (std::size_t n = 0; n <= kShortLimit; ++n)
-      for (std::size_t k = 0; k < kShortLimit; ++k)
-        for (std::size_t p = 0; p < kShortLimit; ++p) {
+    for (std::size_t n = 0; n <= kOrders; ++n)
+      for (std::size_t k = 0; k < kOrders; ++k)
+        for (std::size_t p = 0; p < kOrders; ++p) {
           bool moves = k >= 1 && k < n && p < n;
           source[n][k][p] =
               static_cast<std::uint8_t>(moves ? column_start(p % k, n / k, n % k) + p / k : p);
@@ -246,6 +252,14 @@ struct ShortOrders {
   }
 };
 constexpr ShortOrders kShortOrders;
+
+// The row of kShortOrders for a key over a text of n bytes: the key
+// itself when it moves the bytes, else 0, which keeps the order. Chosen
+// by a mask, not a branch: which it is follows no pattern in a stream of
+// records, and the compiler turns the plain choice into a branch.
+std::size_t order_row(std::size_t key, std::size_t n) {
+  return key & (0 - static_cast<std::size_t>(key < n));
+}
 
 // Lines of up to kShortLimit bytes, cleaned on the stack and gathered
 // into words of eight answer bytes by the row of kShortOrders, each word
@@ -257,7 +271,7 @@ constexpr ShortOrders kShortOrders;
 std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
   char text[kShortLimit + 8] = {};
   std::size_t n = clean_short(line, size, text);
-  const std::uint8_t* order = kShortOrders.source[n][key < n ? key : 0];
+  const std::uint8_t* order = kShortOrders.source[n][order_row(key, n)];
   for (std::size_t w = 0; w < n; w += 8) {
     std::uint64_t word = 0;
     for (std::size_t b = 0; b < 8; ++b)
@@ -267,10 +281,114 @@ std::size_t short_line(const char* line, std::size_t size, std::size_t key, char
   return n;
 }
 
+// The 8 bits of `marks` (as bytes_equal() gives them) of each word of
+// the window, at the word's place in 64 bits.
+template <class Marks>
+std::uint64_t window_mask(const std::uint64_t (&x)[8], Marks marks) {
+  std::uint64_t mask = 0;
+  for (std::size_t w = 0; w < 8; ++w)
+    mask |= std::uint64_t{gather_bits(marks(x[w]))} << (8 * w);
+  return mask;
+}
+
+// The kept bytes of the window, upper-cased and packed in order, and
+// what is needed to count them: the kept bytes before each word and the
+// bytes each word drops.
+struct PackedWindow {
+  char bytes[64 + 8 + kOrders];  // read up to kOrders past an answer's start
+  std::size_t before[8];
+  unsigned drop[8];
+  // The kept bytes before byte `at` (< 64) of the window: those of the
+  // words before its own, and those of its own below it, counted by the
+  // table as the kept bytes of the word with every byte from `at` on
+  // dropped too.
+  std::size_t kept_before(std::size_t at) const {
+    std::size_t w = at / 8;
+    return before[w] + kDropMoves.kept[(drop[w] | 0xFFU << (at % 8)) & 0xFFU];
+  }
+};
+
+// All the short records of a 64-byte window answered at once (see
+// WindowPath): the window classed from its masks of line feeds, blanks
+// and zero bytes, its kept bytes upper-cased and packed word by word as
+// clean() packs them, so that each text's cleaned bytes, and its line
+// feed, lie where its answer goes; each answer is then gathered from them
+// by the row of kShortOrders, a word at a time, as short_line() gathers.
+// `feeds` is the window's mask of line feeds, which the record loop has
+// found already. Zero bytes are rare: their mask is made only when a word
+// has one, which (x - 0x01..01) & ~x & 0x80..80 tells. Without a zero
+// byte nothing borrows, and a byte whose high bit the subtraction leaves
+// set had it set before; with one, the lowest zero byte becomes 0xFF. (A
+// byte above it may show falsely; only whether any shows counts here.)
+std::size_t window_from(const char* p, std::uint64_t feeds, std::size_t* read, std::size_t* written,
+                        char* out) {
+  std::uint64_t x[8];
+  std::uint64_t any_zero = 0;
+  for (std::size_t w = 0; w < 8; ++w) {
+    x[w] = load_le64(p + 8 * w);
+    any_zero |= (x[w] - kOnes) & ~x[w];
+  }
+  std::uint64_t zeros = 0;
+  if ((any_zero & kHigh) != 0)
+    zeros = window_mask(x, [](std::uint64_t v) { return bytes_equal(v, 0); });
+  Window win =
+      classed(feeds, window_mask(x, [](std::uint64_t v) { return bytes_equal(v, ' '); }), zeros);
+  if (win.text_ends == 0)
+    return 0;
+  PackedWindow packed = {};
+  std::size_t m = 0;
+  for (std::size_t w = 0; w < 8; ++w) {
+    unsigned drop = ~static_cast<unsigned>(win.keep >> (8 * w)) & 0xFFU;
+    packed.before[w] = m;
+    packed.drop[w] = drop;
+    store_le64(packed.bytes + m, pack_word(upper_word(x[w], x[w] & ~kHigh), drop));
+    m += kDropMoves.kept[drop];
+  }
+  char answer[64 + 8] = {};
+  std::size_t start = 0;  // of the record, from p
+  std::size_t at = 0;     // of its answer, in the packed bytes and in answer[]
+  std::size_t records = 0;
+  for (; win.text_ends != 0; ++records) {
+    auto key_end = static_cast<std::size_t>(std::countr_zero(win.key_ends));
+    auto text_end = static_cast<std::size_t>(std::countr_zero(win.text_ends));
+    std::size_t key = 0;
+    if (!key_value(p + start, key_end - start, &key) || key == 0)
+      break;
+    // The kept bytes before the line feed that ends the text: the texts
+    // and line feeds of the records before (`at`), and this text's.
+    std::size_t n = packed.kept_before(text_end) - at;
+    if (n > kWindowText)
+      break;
+    // Words that run past the answer write over the next answer's first
+    // bytes, which it writes after, or over the room past them.
+    const std::uint8_t* order = kShortOrders.source[n][order_row(key, n)];
+    for (std::size_t w = 0; w < n; w += 8) {
+      std::uint64_t word = 0;
+      for (std::size_t b = 0; b < 8; ++b)
+        word |= std::uint64_t{static_cast<unsigned char>(packed.bytes[at + order[w + b]])}
+                << (8 * b);
+      store_le64(answer + at + w, word);
+    }
+    answer[at + n] = '\n';
+    at += n + 1;
+    start = text_end + 1;
+    win.key_ends &= win.key_ends - 1;
+    win.text_ends &= win.text_ends - 1;
+  }
+  *read = start;
+  *written = at;
+  std::memcpy(out, answer, 64);
+  return records;
+}
+
+std::size_t window(const char* p, std::size_t* read, std::size_t* written, char* out) {
+  return window_from(p, line_feeds(p), read, written, out);
+}
+
 struct Paths {
   static constexpr std::size_t kShortLimit = ::kShortLimit;
   static constexpr bool kMedium = false;
-  static constexpr bool kWindow = false;
+  static constexpr bool kWindow = true;
   static constexpr bool kFeedScan = false;
   static bool read_key(const char* p, std::size_t size, std::size_t* key) {
     return key_value(p, size, key);
@@ -280,7 +398,10 @@ struct Paths {
     return ::short_line(line, size, key, out);
   }
   static std::size_t medium(const char*, std::size_t, std::size_t, char*, std::size_t*);
-  static std::size_t window(const char*, std::size_t*, std::size_t*, char*);
+  static std::size_t window(const char* p, std::uint64_t feeds, std::size_t* read,
+                            std::size_t* written, char* out) {
+    return window_from(p, feeds, read, written, out);
+  }
 };
 
 const char* block_records_portable(const EncipherKernels& kernels, const char* p, const char* end,
@@ -298,7 +419,7 @@ const EncipherKernels kEncipherPortable = {
     .short_line = short_line,
     .short_limit = Paths::kShortLimit,
     .medium = nullptr,
-    .window = nullptr,
+    .window = window,
     .read_key = key_value,
     .block_records = block_records_portable,
 };

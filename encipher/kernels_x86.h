@@ -20,6 +20,7 @@
 #include "common/cpu.h"
 #include "encipher/encipher.h"
 #include "encipher/key.h"
+#include "encipher/window.h"
 
 // For each set of bytes to keep out of eight (bit t: keep byte t), the
 // byte shuffle that packs them to the front; 0x80 clears a byte.
@@ -290,36 +291,6 @@ inline constexpr Bridges kBridges;
   order = _mm_shuffle_epi8(bridge, order);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(packed, order));
   return n;
-}
-
-// The records of a 64-byte window from p, classed from its masks of line
-// feeds, blanks and zero bytes. Lines alternate from p, key line and text
-// line, so a byte lies in a text line when the line feeds before it are
-// odd in number: the prefix parity of the line feed mask. `keep` marks
-// the text bytes other than blanks, and the text lines' line feeds:
-// packed, they are every answer, each followed by its line feed,
-// untransposed.
-struct Window {
-  std::uint64_t key_ends;
-  std::uint64_t text_ends;  // of the records before any zero byte
-  std::uint64_t keep;
-  bool one_byte_keys;  // every whole key line one byte long
-};
-
-inline Window classed(std::uint64_t feeds, std::uint64_t blanks, std::uint64_t zeros) {
-  std::uint64_t odd = feeds;  // bit i: the line feeds up to byte i are odd in number
-  odd ^= odd << 1;
-  odd ^= odd << 2;
-  odd ^= odd << 4;
-  odd ^= odd << 8;
-  odd ^= odd << 16;
-  odd ^= odd << 32;
-  std::uint64_t text_ends = feeds & ~odd;
-  std::uint64_t keep = (odd & ~feeds & ~blanks) | text_ends;
-  std::uint64_t key_ends = feeds & odd;
-  std::uint64_t key_starts = 1 | text_ends << 1;
-  return {key_ends, text_ends & ((zeros & (0 - zeros)) - 1), keep,
-          (key_ends & ~(key_starts << 1)) == 0};
 }
 
 // The records of the window gone through one by one for their keys and
