@@ -50,6 +50,16 @@ namespace {
 
 constexpr int kJump = 12;  // T-steps per jump
 constexpr std::uint64_t kJumpSize = std::uint64_t{1} << kJump;
+
+// Values below 2^kNear have their lengths and parities by depth in tables
+// (length[], odd[], root[]): the walks stop there, and pairs of starts
+// below it take no walk. 2^14 covers the small numbers people try most
+// (every pair up to 10^4) at 176 KiB of tables, made at compile time, that
+// a run touches only where its values fall; larger tables would outgrow
+// the second-level cache that the jumps and the I/O buffers share.
+constexpr int kNear = 14;
+constexpr std::uint64_t kNearSize = std::uint64_t{1} << kNear;
+static_assert(kNear >= kJump, "a walk stops only where jumps from above it are exact");
 constexpr std::uint64_t kMaxOdd = (std::numeric_limits<std::int64_t>::max() - 1) / 3;
 
 constexpr std::uint64_t power_of_3(int n) { return n == 0 ? 1 : 3 * power_of_3(n - 1); }
@@ -127,16 +137,16 @@ constexpr std::array<Jump, kJumpSize> make_jumps() {
 static_assert(kJumpSize * 130 < (1U << 20), "T^K(b) fits its field");
 constexpr auto kJumps = make_jumps();
 
-// For v < 2^K: standard steps to 1, and how many of them are odd.
+// For v < 2^kNear: standard steps to 1, and how many of them are odd.
 struct Lengths {
-  std::array<std::uint16_t, kJumpSize> length{};
-  std::array<std::uint8_t, kJumpSize> odd{};
+  std::array<std::uint16_t, kNearSize> length{};
+  std::array<std::uint8_t, kNearSize> odd{};
 };
 constexpr Lengths make_lengths() {
   Lengths t;
   // An even start takes one step to its half; an odd one walks until it
   // drops below itself, where the rest is known.
-  for (std::uint64_t v = 2; v < kJumpSize; ++v) {
+  for (std::uint64_t v = 2; v < kNearSize; ++v) {
     std::uint64_t w = v;
     unsigned steps = 0;
     unsigned odds = 0;
@@ -151,14 +161,18 @@ constexpr Lengths make_lengths() {
   return t;
 }
 constexpr Lengths kLengths = make_lengths();
+// Every count of odd steps fits its byte: an odd step (3u + 1, even) is
+// followed by an even one, so a path has at most half its length in odd
+// steps, and every path below 2^kNear takes fewer than 512.
+static_assert(*std::max_element(kLengths.length.begin(), kLengths.length.end()) < 512);
 
-// For v < 2^K: the parities of the values of its T-path, by depth:
+// For v < 2^kNear: the parities of the values of its T-path, by depth:
 // bit k - 1 is that of the value at depth k (k from 1 to 64; 0 above
 // v's depth).
-constexpr std::array<std::uint64_t, kJumpSize> make_root() {
-  std::array<std::uint64_t, kJumpSize> root{};
+constexpr std::array<std::uint64_t, kNearSize> make_root() {
+  std::array<std::uint64_t, kNearSize> root{};
   // By T-steps down to a smaller value, whose bits are known.
-  for (std::uint64_t v = 2; v < kJumpSize; ++v) {
+  for (std::uint64_t v = 2; v < kNearSize; ++v) {
     std::uint64_t w = v;
     unsigned steps = 0;
     while (w >= v) {
@@ -204,9 +218,9 @@ constexpr auto kRise = make_rise();
 struct Tables {
   const std::array<Jump, kJumpSize>& jump = kJumps;
   const std::array<std::uint32_t, kJumpSize>& safe = kSafe;
-  const std::array<std::uint16_t, kJumpSize>& length = kLengths.length;
-  const std::array<std::uint8_t, kJumpSize>& odd = kLengths.odd;
-  const std::array<std::uint64_t, kJumpSize>& root = kRoot;
+  const std::array<std::uint16_t, kNearSize>& length = kLengths.length;
+  const std::array<std::uint8_t, kNearSize>& odd = kLengths.odd;
+  const std::array<std::uint64_t, kNearSize>& root = kRoot;
   const std::array<std::uint32_t, kJumpSize>& rise = kRise;
 };
 constexpr Tables kTables;
@@ -270,7 +284,7 @@ struct Walk {
 Walk walk(std::uint64_t v) {
   std::int32_t length = 0;
   std::int32_t depth = 0;
-  while (v >= kJumpSize) {
+  while (v >= kNearSize) {
     if (jump_is_safe(v)) {
       v = jump(v, &length);
       depth += kJump;
@@ -396,14 +410,15 @@ bool walk_both(std::uint64_t u, std::uint64_t v, Trail* a, Trail* b) {
   a->steps[0] = 0;
   b->value[0] = v;
   b->steps[0] = 0;
-  while (std::max(u, v) >= kJumpSize) {
+  while (std::max(u, v) >= kNearSize) {
     if (std::max(na, nb) == kMaxJumps)
       return false;
     if (std::max(u, v) > kJumpLimit && !(jump_is_safe(u) && jump_is_safe(v)))
       return false;
-    // A value below 2^K stays where it is: the other path goes on alone.
-    bool go_a = u >= kJumpSize;
-    bool go_b = v >= kJumpSize;
+    // A value below 2^kNear stays where it is: the other path goes on
+    // alone.
+    bool go_a = u >= kNearSize;
+    bool go_b = v >= kNearSize;
     std::int32_t ta = sa;
     std::int32_t tb = sb;
     std::uint64_t ju = jump(u, &ta);
@@ -462,9 +477,9 @@ std::uint64_t rise(std::uint64_t x, std::uint32_t e, std::int32_t r) {
 // two paths hold one value at depth k just when those k parities agree.
 // The values they share are those at depths 0 to m, m the depth of the
 // meeting t: so m is the count of the lowest parities that agree, when
-// some parity within both paths differs. u and v, below 2^K, lie on x's
+// some parity within both paths differs. u and v, below 2^kNear, lie on x's
 // and y's paths at depths du and dv, su and sv standard steps from x and
-// y (u_is_x: u is x itself, as when x is below 2^K, or the walks took no
+// y (u_is_x: u is x itself, as when x is below 2^kNear, or the walks took no
 // jump from it); the parities of a path near 1 are those of its value
 // there. If the first that differ lies
 // below depth 64 and within both du and dv, m is its index. If all
@@ -593,7 +608,7 @@ std::optional<Meeting> meet(std::int64_t x, std::int64_t y) {
   auto u = static_cast<std::uint64_t>(x);
   auto v = static_cast<std::uint64_t>(y);
   Meeting near{0, 0, 0};
-  if ((u | v) < kJumpSize && meet_near_root(u, v, 0, 0, true, true, &near))
-    return near;  // both below 2^K: no walk to take
+  if ((u | v) < kNearSize && meet_near_root(u, v, 0, 0, true, true, &near))
+    return near;  // both below 2^kNear: no walk to take
   return meet_by_trails(u, v);
 }

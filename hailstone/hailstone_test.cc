@@ -87,19 +87,22 @@ TEST(HailstoneTest, MeetingsOfEveryKind) {
   // that one path reaches by 3v + 1 and the other by halving: 10 from 3
   // and from 20; (d) at a value both reach by halving, from different
   // odd values: 16 from 5 and from 32; (e) at 2, the latest possible.
-  const std::int64_t pairs[][2] = {{3, 10},     {10, 3},  {1, 27},      {27, 1},     {3, 20},
-                                   {20, 3},     {5, 32},  {32, 5},      {128, 3},    {3, 128},
-                                   {1024, 341}, {6, 7},   {7, 6},       {2, 3},      {9, 9},
-                                   {40, 13},    {13, 40}, {4095, 4096}, {4096, 4095}};
+  const std::int64_t pairs[][2] = {
+      {3, 10}, {10, 3},  {1, 27},  {27, 1},      {3, 20},      {20, 3},        {5, 32},
+      {32, 5}, {128, 3}, {3, 128}, {1024, 341},  {6, 7},       {7, 6},         {2, 3},
+      {9, 9},  {40, 13}, {13, 40}, {4095, 4096}, {4096, 4095}, {16383, 16384}, {16384, 16383}};
   for (const auto& p : pairs)
     EXPECT_EQ(meet(p[0], p[1]), scan(p[0], p[1])) << p[0] << " " << p[1];
   // Every pair of small starts, across the tables' edges.
   for (std::int64_t x = 1; x < 160; ++x)
     for (std::int64_t y = 1; y < 160; ++y)
       ASSERT_EQ(meet(x, y), scan(x, y)) << x << " " << y;
-  for (std::int64_t x = 4000; x < 4200; x += 7)
-    for (std::int64_t y = 1; y < 9000; y += 131)
-      ASSERT_EQ(meet(x, y), scan(x, y)) << x << " " << y;
+  // Across the edges of the jump table (2^12) and of the tables near 1
+  // (2^14), where walks begin.
+  for (std::int64_t edge : {4096, 16384})
+    for (std::int64_t x = edge - 100; x < edge + 100; x += 7)
+      for (std::int64_t y = 1; y < 2 * edge; y += 131)
+        ASSERT_EQ(meet(x, y), scan(x, y)) << x << " " << y;
 }
 
 TEST(HailstoneTest, MeetingsNearOneAndOnEachOthersPaths) {
