@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "common/bytes.h"
 #include "common/cpu.h"
 #include "common/digits.h"
 #include "payoff/kernels.h"
@@ -326,13 +325,7 @@ struct Rates {
     return 0;
   if (v.decided != 0xFF)
     return answer_values(v, p, end, starts, ends, to);
-  std::size_t n = 0;
-  for (unsigned r = 0; r < 8; ++r) {
-    unsigned line = v.yes >> r & 1;
-    store_le32(to + n, answer_line(line != 0));
-    n += 3 + line;
-  }
-  return n;
+  return write_eight_lines(v.yes, to);
 }
 
 #endif  // defined(__x86_64__)
