@@ -74,7 +74,7 @@ inline void append_by_bytes(std::uint16_t* out, std::size_t* count, std::uint64_
   for (unsigned b = 0; b < 8; ++b) {
     auto byte = static_cast<unsigned>(bits >> (8 * b) & 0xFF);
     std::uint64_t offset = (base + 8 * b) * std::uint64_t{0x0001000100010001};
-    for (unsigned half = 0; half < 2; ++half) {
+    for (std::size_t half = 0; half < 2; ++half) {
       std::uint64_t positions = 0;
       std::memcpy(&positions, kBytePositions.of[byte] + 4 * half, sizeof positions);
       positions += offset;
