@@ -93,11 +93,12 @@ class Tokens {
 
   // A block of 64 bytes holds at most 32 starts and 32 ends; the AVX-512
   // way writes 32 entries for every block, whatever it found, and the
-  // splitters up to 15 past the last word.
+  // splitters up to 7 past the last word.
   std::uint32_t start_[kStretch / 2 + 32];
   std::uint32_t end_[kStretch / 2 + 32];
   // The edges of the words, offsets below kStretch; the appenders write
-  // 8 entries for each byte of a mask, whatever it holds.
+  // 8 entries for each byte of a mask, whatever it holds, and the
+  // splitters read up to 14 past the last pair.
   std::uint16_t edges_[kStretch + 32];
   std::uint64_t newline_[kStretch / 64 + 1];
   long long lines_before_[kStretch / 64 + 1];  // line feeds before each block
