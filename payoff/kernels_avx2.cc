@@ -278,7 +278,9 @@ struct Rates {
     transpose(starts + 16 * half, first);
     transpose(ends + 16 * half, last);
     // Each integer field: at most 8 digits in every lane, the usual case;
-    // else up to 16 digits; else again by the longest way.
+    // else up to 16 digits; else again by the longest way. Unrolled, so
+    // that the fields stay in registers.
+#pragma GCC unroll 3
     for (int f = 0; f < 3; ++f) {
       const std::uint32_t* rows = starts + 16 * half;
       __m256i size = _mm256_cvtepu32_epi64(_mm_sub_epi32(last[f], first[f]));

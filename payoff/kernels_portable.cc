@@ -16,6 +16,7 @@ std::size_t answer_eight_portable(const char* p, const char* end, const std::uin
     const std::uint32_t* first = starts + 4 * r;
     const std::uint32_t* last = ends + 4 * r;
     std::int64_t* integers[3] = {&v.amount[r], &v.payment[r], &v.years[r]};
+#pragma GCC unroll 3
     for (unsigned f = 0; f < 3; ++f) {
       if (!int64_word(p + first[f], last[f] - first[f], end, integers[f]))
         return 0;
