@@ -78,54 +78,84 @@ class Tokens {
   static std::uint64_t line_feed_mask_portable(const char* p);
   static std::uint64_t line_feed_mask_sse2(const char* p);
 
+  // The ways of appending the offsets of a block's edges (see
+  // index_by_edges()) and of splitting them into starts and ends.
+  using EdgeAppender = void (*)(std::uint16_t* out, std::size_t* count, std::uint64_t bits,
+                                std::uint32_t base);
+  using EdgeSplitter = void (*)(const std::uint16_t* edges, std::size_t words,
+                                std::uint32_t* starts, std::uint32_t* ends);
+
  private:
   // The index of n bytes from p, from the masks of each block of 64.
-  template <void (*masks)(const char*, std::uint64_t*, std::uint64_t*),
-            void (*append)(std::uint32_t*, std::size_t*, std::uint64_t, std::uint32_t)>
-  void index_by_masks(const char* p, std::size_t n);
+  template <void (*masks)(const char*, std::uint64_t*, std::uint64_t*), EdgeAppender append,
+            EdgeSplitter split>
+  void index_by_edges(const char* p, std::size_t n);
 
   // A block of 64 bytes holds at most 32 starts and 32 ends; the AVX-512
-  // way writes 32 entries for every block, whatever it found, the AVX2
-  // way up to 8 past the last it found.
+  // way writes 32 entries for every block, whatever it found, and the
+  // splitters up to 7 past the last word.
   std::uint32_t start_[kStretch / 2 + 32];
   std::uint32_t end_[kStretch / 2 + 32];
+  // The edges of the words, offsets below kStretch; the appenders write
+  // 8 entries for each byte of a mask, whatever it holds, and the
+  // splitters read up to 14 past the last pair.
+  std::uint16_t edges_[kStretch + 32];
   std::uint64_t newline_[kStretch / 64 + 1];
   long long lines_before_[kStretch / 64 + 1];  // line feeds before each block
   std::size_t count_ = 0;
 };
 
-// The offsets base + i of the bits i set in `bits`, appended at out[*count]:
-// one by one where counting bits is slow (no POPCNT).
-[[gnu::always_inline]] inline void append_each(std::uint32_t* out, std::size_t* count,
-                                               std::uint64_t bits, std::uint32_t base) {
-  for (; bits != 0; bits &= bits - 1)
-    out[(*count)++] = base + static_cast<std::uint32_t>(std::countr_zero(bits));
+// The positions of the bits set in each byte value, lowest first, and
+// how many there are: an appender copies a byte's eight entries whatever
+// it holds, and moves on by its count, without a branch on the bits. A
+// loop that clears the lowest bit at a time waits on the one before, and
+// leaves by a branch once the bits run out, guessed wrong for nearly
+// every block. The positions come as 16-bit entries and as bytes, for
+// sets that widen bytes as they load them.
+struct BytePositions {
+  std::uint8_t bytes[256][8];
+  std::uint16_t of[256][8];
+  std::uint8_t count[256];
+};
+constexpr BytePositions byte_positions() {
+  BytePositions t{};
+  for (int byte = 0; byte < 256; ++byte) {
+    int n = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+      if ((byte >> bit & 1) != 0) {
+        t.bytes[byte][n] = static_cast<std::uint8_t>(bit);
+        t.of[byte][n++] = static_cast<std::uint16_t>(bit);
+      }
+    }
+    t.count[byte] = static_cast<std::uint8_t>(n);
+  }
+  return t;
 }
+inline constexpr BytePositions kBytePositions = byte_positions();
 
 // Inlined into each set's index, so that it is compiled for that set.
-template <void (*masks)(const char*, std::uint64_t*, std::uint64_t*),
-          void (*append)(std::uint32_t*, std::size_t*, std::uint64_t, std::uint32_t)>
-[[gnu::always_inline]] inline void Tokens::index_by_masks(const char* p, std::size_t n) {
-  count_ = 0;
+// The edges of the words, the bytes where white space gives way to a
+// word or a word to white space, alternate from the first byte on (the
+// index takes the byte before p as white space): a start, then its end.
+// One mask of both halves the appends of one for each; the starts and
+// ends are split apart at the end, from pairs of edges.
+template <void (*masks)(const char*, std::uint64_t*, std::uint64_t*), Tokens::EdgeAppender append,
+          Tokens::EdgeSplitter split>
+[[gnu::always_inline]] inline void Tokens::index_by_edges(const char* p, std::size_t n) {
   lines_before_[0] = 0;
   newline_[n / 64] = 0;  // for line_feeds(n)
-  std::size_t ends = 0;
+  std::size_t edges = 0;
   std::uint64_t before = 1;  // was the byte before this block white space?
   for (std::size_t block = 0; block < n / 64; ++block) {
     std::uint64_t space = 0;
     masks(p + 64 * block, &space, &newline_[block]);
     lines_before_[block + 1] = lines_before_[block] + count_bits(newline_[block]);
-    // A word starts at a byte that is not white space after one that is,
-    // and ends at white space after a byte that is not.
     std::uint64_t prior = space << 1 | before;
-    std::uint64_t starts = ~space & prior;
-    std::uint64_t stops = space & ~prior;
     before = space >> 63;
-    auto base = static_cast<std::uint32_t>(64 * block);
-    append(start_, &count_, starts, base);
-    append(end_, &ends, stops, base);
+    append(edges_, &edges, space ^ prior, static_cast<std::uint32_t>(64 * block));
   }
-  count_ = ends;  // a last word without its end may go on
+  count_ = edges / 2;  // a last word without its end may go on
+  split(edges_, count_, start_, end_);
 }
 
 #endif  // COMMON_TOKENS_H_

@@ -1,5 +1,6 @@
-// Indexing words with AVX2: the masks of 32 bytes at a time, and the
-// offsets of each byte of a mask from a table.
+// Indexing words with AVX2: the masks of 32 bytes at a time, the
+// offsets of each byte of a mask from a table, and the starts and ends
+// split apart eight at a time.
 #if defined(__x86_64__)
 #include <immintrin.h>
 
@@ -29,48 +30,38 @@
 
 namespace {
 
-// The positions of the bits set in each byte value, lowest first.
-struct BytePositions {
-  std::uint8_t of[256][8];
-};
-constexpr BytePositions byte_positions() {
-  BytePositions t{};
-  for (int byte = 0; byte < 256; ++byte) {
-    int n = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-      if ((byte >> bit & 1) != 0)
-        t.of[byte][n++] = static_cast<std::uint8_t>(bit);
-    }
-  }
-  return t;
-}
-constexpr BytePositions kBytePositions = byte_positions();
-
 // The offsets base + i of the bits i set in `bits`, appended at
-// out[*count]: each byte's positions from a table, eight entries stored
-// for each of the eight bytes whatever they hold (the arrays have room
-// past their ends). No branch and no chain through the bits: a loop that
-// clears the lowest bit at a time waits on the one before, and GCC
-// leaves such a loop by a branch once the bits run out, which is guessed
-// wrong for nearly every block.
-[[FILTERS_AVX2]] inline void append_by_bytes(std::uint32_t* out, std::size_t* count,
+// out[*count]: eight entries stored for each byte of the mask.
+[[FILTERS_AVX2]] inline void append_by_bytes(std::uint16_t* out, std::size_t* count,
                                              std::uint64_t bits, std::uint32_t base) {
-  std::uint32_t* at = out + *count;
-  __m256i offset = _mm256_set1_epi32(static_cast<int>(base));
+  std::uint16_t* at = out + *count;
+  __m128i offset = _mm_set1_epi16(static_cast<short>(base));
   for (int b = 0; b < 8; ++b) {
     auto byte = static_cast<unsigned>(bits >> (8 * b) & 0xFF);
-    __m256i positions = _mm256_cvtepu8_epi32(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBytePositions.of[byte])));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(positions, offset));
+    __m128i positions = _mm_cvtepu8_epi16(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBytePositions.bytes[byte])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi16(positions, offset));
     at += std::popcount(byte);
-    offset = _mm256_add_epi32(offset, _mm256_set1_epi32(8));
+    offset = _mm_add_epi16(offset, _mm_set1_epi16(8));
   }
   *count = static_cast<std::size_t>(at - out);
+}
+
+// Eight pairs of edges at a time: on x86 a pair read as one 32-bit
+// value holds the start in its low half and the end in its high one.
+[[FILTERS_AVX2]] inline void split_by_halves(const std::uint16_t* edges, std::size_t words,
+                                             std::uint32_t* starts, std::uint32_t* ends) {
+  const __m256i low = _mm256_set1_epi32(0xFFFF);
+  for (std::size_t i = 0; i < words; i += 8) {
+    __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(edges + 2 * i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(starts + i), _mm256_and_si256(pairs, low));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(ends + i), _mm256_srli_epi32(pairs, 16));
+  }
 }
 
 }  // namespace
 
 [[FILTERS_AVX2]] void Tokens::index_avx2(Tokens& tokens, const char* p, std::size_t n) {
-  tokens.index_by_masks<masks_avx2, append_by_bytes>(p, n);
+  tokens.index_by_edges<masks_avx2, append_by_bytes, split_by_halves>(p, n);
 }
 #endif  // defined(__x86_64__)

@@ -1,5 +1,6 @@
 // The portable way of indexing words, compiled and tested everywhere.
 #include <cstdint>
+#include <cstring>
 
 #include "common/bytes.h"
 #include "common/input.h"
@@ -60,6 +61,40 @@ std::uint64_t Tokens::line_feed_mask_portable(const char* p) {
   return nl;
 }
 
+namespace {
+
+// The offsets base + i of the bits i set in `bits`, appended at
+// out[*count]: each byte's eight entries from the table, four 16-bit
+// offsets to a 64-bit word, with base + 8b added to each at once. The
+// word holds the entries in memory's order on either byte order, and
+// every sum stays below kStretch < 2^16, so no lane carries into the next.
+inline void append_by_bytes(std::uint16_t* out, std::size_t* count, std::uint64_t bits,
+                            std::uint32_t base) {
+  std::uint16_t* at = out + *count;
+  for (unsigned b = 0; b < 8; ++b) {
+    auto byte = static_cast<unsigned>(bits >> (8 * b) & 0xFF);
+    std::uint64_t offset = (base + 8 * b) * std::uint64_t{0x0001000100010001};
+    for (std::size_t half = 0; half < 2; ++half) {
+      std::uint64_t positions = 0;
+      std::memcpy(&positions, kBytePositions.of[byte] + 4 * half, sizeof positions);
+      positions += offset;
+      std::memcpy(at + 4 * half, &positions, sizeof positions);
+    }
+    at += kBytePositions.count[byte];
+  }
+  *count = static_cast<std::size_t>(at - out);
+}
+
+inline void split_pairs(const std::uint16_t* edges, std::size_t words, std::uint32_t* starts,
+                        std::uint32_t* ends) {
+  for (std::size_t i = 0; i < words; ++i) {
+    starts[i] = edges[2 * i];
+    ends[i] = edges[2 * i + 1];
+  }
+}
+
+}  // namespace
+
 void Tokens::index_portable(Tokens& tokens, const char* p, std::size_t n) {
-  tokens.index_by_masks<masks_portable, append_each>(p, n);
+  tokens.index_by_edges<masks_portable, append_by_bytes, split_pairs>(p, n);
 }

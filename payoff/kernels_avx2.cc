@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "common/bytes.h"
 #include "common/cpu.h"
 #include "common/digits.h"
 #include "payoff/kernels.h"
@@ -98,6 +97,157 @@ namespace {
   return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(m)));
 }
 
+// The rate words of four records (starts at `first`, ends at `last`,
+// rows of offsets as Lanes4::heads() takes them), in the spellings the
+// lanes read:
+//  - plain, as plain_decimal_word() reads it (digits, at most one '.',
+//    one digit at least, up to 8 bytes), maybe with a final 'e' or 'E':
+//    "%lf" takes a marker without digits and adds nothing (see
+//    fast_double()), so "7.5e" is 7.5; its digits' value and decimals;
+//  - 9 to 24 bytes of digits with one '.' among the first 7 ("3.6379346
+//    888332919543"): a bound, the first 8 bytes' digits D plus 1 at
+//    their d decimals. The digits after those add less than 10^-d, so
+//    the rate is below (D + 1) 10^-d, and that is at least 10^-6 where
+//    d <= 6 (clearly_unpaid() takes no more): as rate_upper_bound()
+//    shows, such a bound that proves "no" by clearly_unpaid() proves it
+//    for the rate;
+//  - "nan" in any case, with a sign or none: those lanes in `nan`.
+// Lanes of any other word are set in `other`.
+struct Rates {
+  __m256i value;     // the digits' value, or the bound's
+  __m256i decimals;  // 0 to 7
+  __m256i bound;     // the lanes of a bound
+  __m256i nan;
+  __m256i other;
+};
+
+// The digits of a word with at most one point among them, t its `used`
+// bytes less '0' at the top of each lane: the digits' values with the
+// point closed up (the bytes at and below it moved up one byte) in
+// *packed, the decimals (the bytes above it), and in *other the lanes of
+// any other word, or of a point alone.
+[[FILTERS_AVX2]] inline void close_point(__m256i t, __m256i used, __m256i* packed,
+                                         __m256i* decimals, __m256i* other) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ones = _mm256_set1_epi64x(-1);
+  const __m256i one = _mm256_set1_epi64x(1);
+  // 0x01 at the point; the bytes at and below a point at byte k
+  // (2^(8k + 8) - 1, all 8 for k = 7).
+  __m256i point =
+      _mm256_and_si256(_mm256_cmpeq_epi8(t, _mm256_set1_epi8('.' - '0')), _mm256_set1_epi8(1));
+  __m256i has_point = _mm256_xor_si256(_mm256_cmpeq_epi64(point, zero), ones);
+  __m256i below = _mm256_sub_epi64(_mm256_slli_epi64(point, 8), _mm256_and_si256(has_point, one));
+  *packed = _mm256_blendv_epi8(t, _mm256_slli_epi64(t, 8), below);
+  // Decimals: 8 less the bytes at and below the point, 0 with none.
+  __m256i at_or_below = _mm256_sad_epu8(_mm256_and_si256(below, _mm256_set1_epi8(1)), zero);
+  *decimals = _mm256_and_si256(_mm256_sub_epi64(Lanes4::all(8), at_or_below), has_point);
+  __m256i two_points = _mm256_xor_si256(
+      _mm256_cmpeq_epi64(_mm256_and_si256(point, _mm256_sub_epi64(point, one)), zero), ones);
+  *other = _mm256_or_si256(_mm256_or_si256(*other, two_points),
+                           _mm256_and_si256(has_point, _mm256_cmpgt_epi64(Lanes4::all(2), used)));
+}
+
+// The rates of the spellings other than plain ones (see read_rates()).
+[[FILTERS_AVX2]] inline Rates spelled_rates(const char* p, const std::uint32_t* rows,
+                                            __m128i size32, __m256i size, __m256i head) {
+  const __m256i zero = _mm256_setzero_si256();
+  // The last byte less '0', at the top of the lane for words of up to 8
+  // bytes (0 for longer ones).
+  __m256i final = _mm256_srli_epi64(to_top<Lanes4>(head, size), 56);
+  __m256i marker = _mm256_or_si256(_mm256_cmpeq_epi64(final, Lanes4::all('e' - '0')),
+                                   _mm256_cmpeq_epi64(final, Lanes4::all('E' - '0')));
+  __m256i longer = _mm256_cmpgt_epi64(size, Lanes4::all(8));
+  // The bytes of digits and point: the word less its marker (whose lanes
+  // are -1), or the first 8 bytes of a longer one.
+  __m256i used = _mm256_blendv_epi8(_mm256_add_epi64(size, marker), Lanes4::all(8), longer);
+  // A longer word's bytes 8 to 15 and 16 to 23, up to its end, must be
+  // digits: min(size - 8, 8) and min(size - 16, 8) of them, counted in
+  // the low 16-bit halves of the sizes (below kStretch), saturating at 0.
+  const __m128i eight = _mm_set1_epi32(8);
+  __m128i near = _mm_min_epu32(_mm_subs_epu16(size32, eight), eight);
+  __m128i far = _mm_min_epu32(_mm_subs_epu16(size32, _mm_set1_epi32(16)), eight);
+  __m256i rest = to_top<Lanes4>(Lanes4::heads(p + 8, rows, 3), _mm256_cvtepu32_epi64(near));
+  __m256i rest_far = to_top<Lanes4>(Lanes4::heads(p + 16, rows, 3), _mm256_cvtepu32_epi64(far));
+  Rates r{};
+  __m256i packed = zero;
+  __m256i other =
+      _mm256_or_si256(_mm256_cmpgt_epi64(size, Lanes4::all(24)), _mm256_cmpeq_epi64(used, zero));
+  close_point(to_top<Lanes4>(head, used), used, &packed, &r.decimals, &other);
+  other = _mm256_or_si256(other, Lanes4::non_digits(packed, rest, rest_far));
+  // A longer word's point among its first 8 bytes.
+  other = _mm256_or_si256(other, _mm256_andnot_si256(_mm256_cmpgt_epi64(r.decimals, zero), longer));
+  // "nan" of 3 bytes, or of 4 after a sign: setting bit 5 of a byte makes
+  // 'N' 'n' and 'A' 'a', and no other byte either of them.
+  __m256i nan3 = _mm256_cmpeq_epi64(
+      _mm256_and_si256(_mm256_or_si256(head, Lanes4::all(0x202020)), Lanes4::all(0xFFFFFF)),
+      Lanes4::all(0x6E616E));
+  __m256i nan4 = _mm256_cmpeq_epi64(
+      _mm256_and_si256(_mm256_or_si256(head, Lanes4::all(0x20202000)), Lanes4::all(0xFFFFFF00)),
+      Lanes4::all(0x6E616E00));
+  __m256i lead = _mm256_and_si256(head, Lanes4::all(0xFF));
+  __m256i sign = _mm256_or_si256(_mm256_cmpeq_epi64(lead, Lanes4::all('-')),
+                                 _mm256_cmpeq_epi64(lead, Lanes4::all('+')));
+  r.nan = _mm256_or_si256(
+      _mm256_and_si256(nan3, _mm256_cmpeq_epi64(size, Lanes4::all(3))),
+      _mm256_and_si256(_mm256_and_si256(nan4, sign), _mm256_cmpeq_epi64(size, Lanes4::all(4))));
+  r.other = _mm256_andnot_si256(r.nan, other);
+  r.bound = _mm256_andnot_si256(other, longer);
+  r.value = _mm256_add_epi64(lane_values(packed), _mm256_and_si256(r.bound, Lanes4::all(1)));
+  return r;
+}
+
+// The rate words of four records, starts at `first`, ends at `last`
+// (rows of offsets as Lanes4::heads() takes them): plain ones, the usual
+// case, as before; where any is not, all four again by spelled_rates().
+[[FILTERS_AVX2]] inline Rates read_rates(const char* p, const std::uint32_t* rows, __m128i first,
+                                         __m128i last) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m128i size32 = _mm_sub_epi32(last, first);
+  __m256i size = _mm256_cvtepu32_epi64(size32);
+  __m256i head = Lanes4::heads(p, rows, 3);
+  Rates r{};
+  __m256i packed = zero;
+  r.other = _mm256_cmpgt_epi64(size, Lanes4::all(8));
+  close_point(to_top<Lanes4>(head, size), size, &packed, &r.decimals, &r.other);
+  r.other = _mm256_or_si256(r.other, Lanes4::non_digits(packed));
+  if (Lanes4::any(r.other))
+    return spelled_rates(p, rows, size32, size, head);
+  r.value = lane_values(packed);
+  r.bound = zero;
+  r.nan = zero;
+  return r;
+}
+
+// The verdicts of the lanes of bounds and NaN (see read_rates()), given
+// those of settle_by_digits() on their values and the rates' lanes.
+//  - A bound's lanes: "no" where it proves the record unpaid (see
+//    rate_upper_bound()); "yes" where the difference is zero or below
+//    and the integers are not all zero, so that the word, one number
+//    whole, makes no end record whatever its value (see
+//    verdict_by_rate_word()). Else the word tells.
+//  - NaN: never the end record; "yes" where the difference is zero or
+//    below, and else over every term but zero months (see
+//    settled_by_bounds()). Over zero months the word tells.
+// *yes, *by_word and *decided come as for the plain rates and go out for
+// all the lanes.
+[[FILTERS_AVX2]] inline void settle_bounds_and_nan(const Rates& rates, __m256i years,
+                                                   __m256i settled, __m256i integers_zero,
+                                                   __m256i* yes, __m256i* by_word,
+                                                   __m256i* decided) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ones = _mm256_set1_epi64x(-1);
+  __m256i bound_open = _mm256_and_si256(
+      rates.bound,
+      _mm256_or_si256(_mm256_xor_si256(settled, ones), _mm256_and_si256(*yes, integers_zero)));
+  __m256i months = _mm256_add_epi64(_mm256_slli_epi64(years, 3), _mm256_slli_epi64(years, 2));
+  __m256i nan_yes = _mm256_and_si256(
+      rates.nan, _mm256_or_si256(*yes, _mm256_xor_si256(_mm256_cmpeq_epi64(months, zero), ones)));
+  *by_word = _mm256_or_si256(_mm256_or_si256(rates.other, bound_open),
+                             _mm256_andnot_si256(nan_yes, rates.nan));
+  *decided = _mm256_or_si256(_mm256_andnot_si256(*by_word, settled), nan_yes);
+  *yes = _mm256_or_si256(*yes, nan_yes);
+}
+
 }  // namespace
 
 // Four records at a time, read as answer_eight_avx512() reads eight:
@@ -106,9 +256,10 @@ namespace {
 //    four has more bytes, all four are read again by unsigned_integers()
 //    where every one is up to 16 digits, else by signed_integers();
 //  - in the rate's lane, the bytes at and below a point move up one byte,
-//    closing the gap, and the decimals are the bytes above it;
+//    closing the gap, and the decimals are the bytes above it (see
+//    read_rates() for the spellings read so);
 //  - the values come from two multiply-adds of neighbours and a multiply.
-// A rate with anything else in its lane is left to be read from its word.
+// A rate of any other spelling is left to be read from its word.
 [[FILTERS_AVX2]] std::size_t answer_eight_avx2(const char* p, const char* end,
                                                const std::uint32_t* starts,
                                                const std::uint32_t* ends, char* to) {
@@ -117,7 +268,6 @@ namespace {
   v.decided = 0;
   v.yes = 0;
   std::int64_t* integers[3] = {v.amount, v.payment, v.years};
-  const __m256i one = _mm256_set1_epi64x(1);
   const __m256i zero = _mm256_setzero_si256();
   __m256i refused = zero;
   __m256i ends_run = zero;  // the end record, of a plain rate
@@ -128,7 +278,9 @@ namespace {
     transpose(starts + 16 * half, first);
     transpose(ends + 16 * half, last);
     // Each integer field: at most 8 digits in every lane, the usual case;
-    // else up to 16 digits; else again by the longest way.
+    // else up to 16 digits; else again by the longest way. Unrolled, so
+    // that the fields stay in registers.
+#pragma GCC unroll 3
     for (int f = 0; f < 3; ++f) {
       const std::uint32_t* rows = starts + 16 * half;
       __m256i size = _mm256_cvtepu32_epi64(_mm_sub_epi32(last[f], first[f]));
@@ -145,58 +297,37 @@ namespace {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(integers[f] + 4 * half), value);
       fields[f] = value;
     }
-    // The rate: 0x01 at its point; the bytes at and below a point at
-    // byte k (2^(8k + 8) - 1, all 8 for k = 7) moved up one.
-    __m256i size64 = _mm256_cvtepu32_epi64(_mm_sub_epi32(last[3], first[3]));
-    __m256i t = to_top<Lanes4>(Lanes4::heads(p, starts + 16 * half, 3), size64);
-    __m256i point =
-        _mm256_and_si256(_mm256_cmpeq_epi8(t, _mm256_set1_epi8('.' - '0')), _mm256_set1_epi8(1));
-    __m256i has_point = _mm256_xor_si256(_mm256_cmpeq_epi64(point, zero), _mm256_set1_epi64x(-1));
-    __m256i up = _mm256_slli_epi64(point, 8);
-    __m256i below = _mm256_sub_epi64(up, _mm256_and_si256(has_point, one));
-    __m256i packed = _mm256_blendv_epi8(t, _mm256_slli_epi64(t, 8), below);
-    // Decimals: 8 less the bytes at and below the point, 0 with none.
-    __m256i at_or_below = _mm256_sad_epu8(_mm256_and_si256(below, _mm256_set1_epi8(1)), zero);
-    __m256i decimals =
-        _mm256_and_si256(_mm256_sub_epi64(_mm256_set1_epi64x(8), at_or_below), has_point);
-    __m256i other = _mm256_or_si256(_mm256_cmpgt_epi64(size64, _mm256_set1_epi64x(8)),
-                                    Lanes4::non_digits(packed));
-    other = _mm256_or_si256(
-        other, _mm256_xor_si256(
-                   _mm256_cmpeq_epi64(_mm256_and_si256(point, _mm256_sub_epi64(point, one)), zero),
-                   _mm256_set1_epi64x(-1)));
-    other = _mm256_or_si256(
-        other, _mm256_and_si256(has_point, _mm256_cmpgt_epi64(_mm256_set1_epi64x(2), size64)));
-    __m256i rate = lane_values(packed);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v.rate + 4 * half), rate);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v.decimals + 4 * half), decimals);
-    // The verdicts the digits settle, and the end record, of plain rates;
-    // nothing where there are none (rates of other spellings come in runs).
-    unsigned plain = ~lane_bits(other) & 0xFU;
-    v.by_word |= lane_bits(other) << (4 * half);
-    if (plain == 0)
+    // The rate: its spelling (see read_rates()), and the verdicts the
+    // digits settle, and the end record, of the lanes not left to their
+    // words; nothing where all are (rates of other spellings come in runs).
+    Rates rates = read_rates(p, starts + 16 * half, first[3], last[3]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v.rate + 4 * half), rates.value);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v.decimals + 4 * half), rates.decimals);
+    __m256i by_word = _mm256_or_si256(rates.other, rates.nan);
+    if (lane_bits(rates.other) == 0xF) {
+      v.by_word |= 0xFU << (4 * half);
       continue;
+    }
     __m256i settled = zero;
     __m256i yes = zero;
-    settle_by_digits(fields[0], fields[1], fields[2], rate, decimals, &settled, &yes);
-    __m256i all_zero = _mm256_cmpeq_epi64(
-        _mm256_or_si256(_mm256_or_si256(fields[0], fields[1]), _mm256_or_si256(fields[2], rate)),
-        zero);
-    ends_run = _mm256_or_si256(ends_run, _mm256_andnot_si256(other, all_zero));
-    v.decided |= (lane_bits(settled) & plain) << (4 * half);
-    v.yes |= (lane_bits(yes) & plain) << (4 * half);
+    settle_by_digits(fields[0], fields[1], fields[2], rates.value, rates.decimals, &settled, &yes);
+    __m256i integers_zero =
+        _mm256_cmpeq_epi64(_mm256_or_si256(_mm256_or_si256(fields[0], fields[1]), fields[2]), zero);
+    __m256i all_zero = _mm256_and_si256(integers_zero, _mm256_cmpeq_epi64(rates.value, zero));
+    ends_run = _mm256_or_si256(ends_run, _mm256_andnot_si256(by_word, all_zero));
+    // Bounds and NaN only where there are any (they come in runs too).
+    __m256i decided = _mm256_andnot_si256(by_word, settled);
+    if (Lanes4::any(_mm256_or_si256(rates.bound, rates.nan)))
+      settle_bounds_and_nan(rates, fields[2], settled, integers_zero, &yes, &by_word, &decided);
+    v.by_word |= lane_bits(by_word) << (4 * half);
+    v.decided |= lane_bits(decided) << (4 * half);
+    v.yes |= lane_bits(yes) << (4 * half);
   }
   if (!_mm256_testz_si256(_mm256_or_si256(refused, ends_run), _mm256_or_si256(refused, ends_run)))
     return 0;
   if (v.decided != 0xFF)
     return answer_values(v, p, end, starts, ends, to);
-  std::size_t n = 0;
-  for (unsigned r = 0; r < 8; ++r) {
-    unsigned line = v.yes >> r & 1;
-    store_le32(to + n, answer_line(line != 0));
-    n += 3 + line;
-  }
-  return n;
+  return write_eight_lines(v.yes, to);
 }
 
 #endif  // defined(__x86_64__)

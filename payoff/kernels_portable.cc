@@ -5,7 +5,7 @@
 #include "payoff/loop.h"
 #include "payoff/payoff.h"
 
-// Each word in turn, then the verdicts.
+// Each word in turn, and the verdicts the digits settle; then the rest.
 std::size_t answer_eight_portable(const char* p, const char* end, const std::uint32_t* starts,
                                   const std::uint32_t* ends, char* to) {
   EightValues v;  // a rate and its decimals are stored only where plain
@@ -16,15 +16,26 @@ std::size_t answer_eight_portable(const char* p, const char* end, const std::uin
     const std::uint32_t* first = starts + 4 * r;
     const std::uint32_t* last = ends + 4 * r;
     std::int64_t* integers[3] = {&v.amount[r], &v.payment[r], &v.years[r]};
+#pragma GCC unroll 3
     for (unsigned f = 0; f < 3; ++f) {
       if (!int64_word(p + first[f], last[f] - first[f], end, integers[f]))
         return 0;
     }
     int decimals = 0;
-    if (plain_decimal_word(p + first[3], last[3] - first[3], &v.rate[r], &decimals))
-      v.decimals[r] = decimals;
-    else
+    if (!plain_decimal_word(p + first[3], last[3] - first[3], &v.rate[r], &decimals)) {
       v.by_word |= 1U << r;
+      continue;
+    }
+    v.decimals[r] = decimals;
+    // The verdicts the digits settle, as answer_values() would take them,
+    // but for the end record, which it refuses.
+    bool yes = false;
+    bool settled = settled_by_digits(v.amount[r], v.payment[r], v.years[r],
+                                     PlainRate{v.rate[r], decimals}, &yes);
+    bool zeros =
+        (v.amount[r] | v.payment[r] | v.years[r] | static_cast<std::int64_t>(v.rate[r])) == 0;
+    v.decided |= static_cast<unsigned>(settled & !zeros) << r;
+    v.yes |= static_cast<unsigned>(yes) << r;
   }
   return answer_values(v, p, end, starts, ends, to);
 }

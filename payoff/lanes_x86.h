@@ -119,8 +119,11 @@ struct Lanes4 {
     return _mm256_xor_si256(_mm256_cmpeq_epi64(over, _mm256_setzero_si256()),
                             _mm256_set1_epi64x(-1));
   }
+  // (The bytes of bytes_over_nine() are nonzero where a byte is over 9,
+  // but not always over 9 themselves: 'A' less '0' is 17, 8 over 9.)
   [[FILTERS_AVX2, gnu::always_inline]] static Mask non_digits(V t, V u, V v) {
-    return non_digits(bytes_over_nine(t, u, v));
+    return _mm256_xor_si256(_mm256_cmpeq_epi64(bytes_over_nine(t, u, v), _mm256_setzero_si256()),
+                            _mm256_set1_epi64x(-1));
   }
   [[FILTERS_AVX2, gnu::always_inline]] static bool any_non_digits(V t, V u, V v) {
     V over = bytes_over_nine(t, u, v);

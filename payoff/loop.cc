@@ -238,13 +238,7 @@ std::size_t answer_values(const EightValues& v, const char* p, const char* end,
     }
     yes |= static_cast<unsigned>(paid) << r;
   }
-  std::size_t n = 0;
-  for (unsigned r = 0; r < 8; ++r) {
-    unsigned line = yes >> r & 1;
-    store_le32(to + n, answer_line(line != 0));
-    n += 3 + line;
-  }
-  return n;
+  return write_eight_lines(yes, to);
 }
 
 std::string payoff_records(Input& in, Output& out, const PayoffKernels& kernels) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "common/input.h"
@@ -34,6 +35,35 @@ constexpr std::uint32_t kNoLine = 'n' | 'o' << 8 | '\n' << 16;
 inline std::uint32_t answer_line(bool yes) {
   std::uint32_t mask = 0U - static_cast<std::uint32_t>(yes);
   return (kYesLine & mask) | (kNoLine & ~mask);
+}
+
+// The answer lines of eight records, "yes\n" for record r where bit r of
+// an 8-bit mask is set, else "no\n", one after the other from a table
+// of all 256 (8 KiB): one copy in place of eight stores, each waiting
+// on the length of the lines before it.
+struct EightLines {
+  char text[256][32];
+  std::uint8_t size[256];
+};
+constexpr EightLines eight_lines() {
+  EightLines t{};
+  for (unsigned yes = 0; yes < 256; ++yes) {
+    unsigned n = 0;
+    for (unsigned r = 0; r < 8; ++r) {
+      for (const char* c = (yes >> r & 1) != 0 ? "yes\n" : "no\n"; *c != 0; ++c)
+        t.text[yes][n++] = *c;
+    }
+    t.size[yes] = static_cast<std::uint8_t>(n);
+  }
+  return t;
+}
+inline constexpr EightLines kEightLines = eight_lines();
+
+// Writes the lines of the mask `yes` (below 256) to `to`, which has room
+// for 32 bytes, and returns how many bytes they take.
+inline std::size_t write_eight_lines(unsigned yes, char* to) {
+  std::memcpy(to, kEightLines.text[yes], 32);
+  return kEightLines.size[yes];
 }
 
 // Eight records as a reader of eight found them: the integers, and each
