@@ -129,20 +129,18 @@ struct Rates {
 [[FILTERS_AVX2]] inline void close_point(__m256i t, __m256i used, __m256i* packed,
                                          __m256i* decimals, __m256i* other) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i ones = _mm256_set1_epi64x(-1);
   const __m256i one = _mm256_set1_epi64x(1);
   // 0x01 at the point; the bytes at and below a point at byte k
   // (2^(8k + 8) - 1, all 8 for k = 7).
   __m256i point =
       _mm256_and_si256(_mm256_cmpeq_epi8(t, _mm256_set1_epi8('.' - '0')), _mm256_set1_epi8(1));
-  __m256i has_point = _mm256_xor_si256(_mm256_cmpeq_epi64(point, zero), ones);
+  __m256i has_point = Lanes4::nonzero(point);
   __m256i below = _mm256_sub_epi64(_mm256_slli_epi64(point, 8), _mm256_and_si256(has_point, one));
   *packed = _mm256_blendv_epi8(t, _mm256_slli_epi64(t, 8), below);
   // Decimals: 8 less the bytes at and below the point, 0 with none.
   __m256i at_or_below = _mm256_sad_epu8(_mm256_and_si256(below, _mm256_set1_epi8(1)), zero);
   *decimals = _mm256_and_si256(_mm256_sub_epi64(Lanes4::all(8), at_or_below), has_point);
-  __m256i two_points = _mm256_xor_si256(
-      _mm256_cmpeq_epi64(_mm256_and_si256(point, _mm256_sub_epi64(point, one)), zero), ones);
+  __m256i two_points = Lanes4::nonzero(_mm256_and_si256(point, _mm256_sub_epi64(point, one)));
   *other = _mm256_or_si256(_mm256_or_si256(*other, two_points),
                            _mm256_and_si256(has_point, _mm256_cmpgt_epi64(Lanes4::all(2), used)));
 }
@@ -234,14 +232,12 @@ struct Rates {
                                                    __m256i settled, __m256i integers_zero,
                                                    __m256i* yes, __m256i* by_word,
                                                    __m256i* decided) {
-  const __m256i zero = _mm256_setzero_si256();
   const __m256i ones = _mm256_set1_epi64x(-1);
   __m256i bound_open = _mm256_and_si256(
       rates.bound,
       _mm256_or_si256(_mm256_xor_si256(settled, ones), _mm256_and_si256(*yes, integers_zero)));
   __m256i months = _mm256_add_epi64(_mm256_slli_epi64(years, 3), _mm256_slli_epi64(years, 2));
-  __m256i nan_yes = _mm256_and_si256(
-      rates.nan, _mm256_or_si256(*yes, _mm256_xor_si256(_mm256_cmpeq_epi64(months, zero), ones)));
+  __m256i nan_yes = _mm256_and_si256(rates.nan, _mm256_or_si256(*yes, Lanes4::nonzero(months)));
   *by_word = _mm256_or_si256(_mm256_or_si256(rates.other, bound_open),
                              _mm256_andnot_si256(nan_yes, rates.nan));
   *decided = _mm256_or_si256(_mm256_andnot_si256(*by_word, settled), nan_yes);

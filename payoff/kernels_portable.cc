@@ -32,9 +32,7 @@ std::size_t answer_eight_portable(const char* p, const char* end, const std::uin
     bool yes = false;
     bool settled = settled_by_digits(v.amount[r], v.payment[r], v.years[r],
                                      PlainRate{v.rate[r], decimals}, &yes);
-    bool zeros =
-        (v.amount[r] | v.payment[r] | v.years[r] | static_cast<std::int64_t>(v.rate[r])) == 0;
-    v.decided |= static_cast<unsigned>(settled & !zeros) << r;
+    v.decided |= static_cast<unsigned>(settled & !plain_end_record(v, r)) << r;
     v.yes |= static_cast<unsigned>(yes) << r;
   }
   return answer_values(v, p, end, starts, ends, to);

@@ -112,18 +112,17 @@ struct Lanes4 {
   [[FILTERS_AVX2, gnu::always_inline]] static Mask more(V a, V b) {
     return _mm256_cmpgt_epi64(a, b);
   }
-  // The lanes whose bytes are not all digit values (0 to 9), in t or in
-  // any of t, u and v.
-  [[FILTERS_AVX2, gnu::always_inline]] static Mask non_digits(V t) {
-    __m256i over = _mm256_subs_epu8(t, _mm256_set1_epi8(9));
-    return _mm256_xor_si256(_mm256_cmpeq_epi64(over, _mm256_setzero_si256()),
-                            _mm256_set1_epi64x(-1));
+  // The lanes of x that are not zero.
+  [[FILTERS_AVX2, gnu::always_inline]] static Mask nonzero(V x) {
+    return _mm256_xor_si256(_mm256_cmpeq_epi64(x, _mm256_setzero_si256()), _mm256_set1_epi64x(-1));
   }
-  // (The bytes of bytes_over_nine() are nonzero where a byte is over 9,
-  // but not always over 9 themselves: 'A' less '0' is 17, 8 over 9.)
+  // The lanes whose bytes are not all digit values (0 to 9), in t or in
+  // any of t, u and v: those with a nonzero byte of the bytes over 9.
+  [[FILTERS_AVX2, gnu::always_inline]] static Mask non_digits(V t) {
+    return nonzero(_mm256_subs_epu8(t, _mm256_set1_epi8(9)));
+  }
   [[FILTERS_AVX2, gnu::always_inline]] static Mask non_digits(V t, V u, V v) {
-    return _mm256_xor_si256(_mm256_cmpeq_epi64(bytes_over_nine(t, u, v), _mm256_setzero_si256()),
-                            _mm256_set1_epi64x(-1));
+    return nonzero(bytes_over_nine(t, u, v));
   }
   [[FILTERS_AVX2, gnu::always_inline]] static bool any_non_digits(V t, V u, V v) {
     V over = bytes_over_nine(t, u, v);

@@ -231,7 +231,7 @@ std::size_t answer_values(const EightValues& v, const char* p, const char* end,
         return 0;
       paid = verdict == RateWord::kYes;
     } else {
-      if ((v.amount[r] | v.payment[r] | v.years[r] | static_cast<std::int64_t>(v.rate[r])) == 0)
+      if (plain_end_record(v, r))
         return 0;
       paid = paid_off(v.amount[r], v.payment[r], v.years[r],
                       PlainRate{v.rate[r], static_cast<int>(v.decimals[r])});

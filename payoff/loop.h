@@ -80,6 +80,12 @@ struct EightValues {
   unsigned yes;
 };
 
+// Whether record r of `v`, of a plain rate, is the end record: every
+// field 0.
+inline bool plain_end_record(const EightValues& v, unsigned r) {
+  return (v.amount[r] | v.payment[r] | v.years[r] | static_cast<std::int64_t>(v.rate[r])) == 0;
+}
+
 // The answer lines of eight records from their values, as answer_eight
 // gives them (0 for the end record, or a rate word not read whole); those
 // of `decided` as given.
