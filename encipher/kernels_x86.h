@@ -131,13 +131,15 @@ inline constexpr ByteConstants kBytes;
   __m128i b1 = _mm_unpackhi_epi16(a0, a1);  // rows 4-7
   __m128i b2 = _mm_unpacklo_epi16(a2, a3);  // rows 0-3 of columns 4-7
   __m128i b3 = _mm_unpackhi_epi16(a2, a3);
-  alignas(16) char rows[64];
-  _mm_store_si128(reinterpret_cast<__m128i*>(rows), _mm_unpacklo_epi32(b0, b2));
-  _mm_store_si128(reinterpret_cast<__m128i*>(rows + 16), _mm_unpackhi_epi32(b0, b2));
-  _mm_store_si128(reinterpret_cast<__m128i*>(rows + 32), _mm_unpacklo_epi32(b1, b3));
-  _mm_store_si128(reinterpret_cast<__m128i*>(rows + 48), _mm_unpackhi_epi32(b1, b3));
-  for (std::size_t r = 0; r < 8; ++r, at += k)
-    std::memcpy(out + std::min(at, n), rows + 8 * r, 8);
+  // Two rows a register, each stored from its half, in order: with fewer
+  // than 8 columns a row's store runs into the next row, stored after.
+  const __m128i pairs[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
+                            _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
+  for (const __m128i& pair : pairs) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::min(at, n)), pair);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(out + std::min(at + k, n)), _mm_castsi128_ps(pair));
+    at += 2 * k;
+  }
 }
 
 // Blocks of eight columns by eight rows (transpose_block()), the groups
