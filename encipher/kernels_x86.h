@@ -171,15 +171,64 @@ inline constexpr ByteConstants kBytes;
 // beforehand, into a table of 16-bit starts on the stack.
 constexpr std::size_t kStartsText = 4096;
 
+// The first rows of a text over k = 2 or 4 columns starting at start[],
+// 16 rows at a time while they end at or before n: the 16 bytes of each
+// column from the top row interleaved, by bytes and for 4 columns then by
+// pairs, are those rows whole, stored as they lie. (An 8 x 8 block would
+// store eight rows for two or four columns.) Every position p = r k + j <
+// n of those rows has r < q, or r = q and j < m, so its byte is row r of
+// column j; and as top + 16 <= n / k, so <= q, each column's 16 bytes lie
+// within it or the next. Returns how many rows, a multiple of 16; none
+// for other keys.
+[[gnu::always_inline]] inline std::size_t interleaved_rows(const char* text,
+                                                           const std::uint16_t* start,
+                                                           std::size_t n, std::size_t k,
+                                                           char* out) {
+  auto load = [&](std::size_t column, std::size_t top) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start[column] + top));
+  };
+  auto store = [&](std::size_t at, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+  };
+  std::size_t top = 0;
+  if (k == 2) {
+    for (; 2 * (top + 16) <= n; top += 16) {
+      __m128i c0 = load(0, top);
+      __m128i c1 = load(1, top);
+      store(2 * top, _mm_unpacklo_epi8(c0, c1));
+      store(2 * top + 16, _mm_unpackhi_epi8(c0, c1));
+    }
+  } else if (k == 4) {
+    for (; 4 * (top + 16) <= n; top += 16) {
+      __m128i c0 = load(0, top);
+      __m128i c1 = load(1, top);
+      __m128i c2 = load(2, top);
+      __m128i c3 = load(3, top);
+      __m128i a0 = _mm_unpacklo_epi8(c0, c1);  // rows 0-7 of columns 0 and 1
+      __m128i a1 = _mm_unpackhi_epi8(c0, c1);  // rows 8-15
+      __m128i b0 = _mm_unpacklo_epi8(c2, c3);
+      __m128i b1 = _mm_unpackhi_epi8(c2, c3);
+      store(4 * top, _mm_unpacklo_epi16(a0, b0));
+      store(4 * top + 16, _mm_unpackhi_epi16(a0, b0));
+      store(4 * top + 32, _mm_unpacklo_epi16(a1, b1));
+      store(4 * top + 48, _mm_unpackhi_epi16(a1, b1));
+    }
+  }
+  return top;
+}
+
 // The blocks of transpose_blocks(), from the columns' starts in start[]
-// (column j at start[j], the table padded to a whole group of eight).
+// (column j at start[j], the table padded to a whole group of eight),
+// after the rows that interleaved_rows() takes with 2 or 4 columns (one
+// group of columns, whose blocks then start at that row, a multiple of 8).
 [[gnu::always_inline]] inline void transpose_from_starts(const char* text,
                                                          const std::uint16_t* start, std::size_t n,
                                                          std::size_t k, char* out) {
   std::size_t q = n / k;
+  std::size_t done = interleaved_rows(text, start, n, k, out);
   for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
     const std::uint16_t* column = start + first;
-    for (std::size_t top = 0; top <= q; top += 8) {
+    for (std::size_t top = done; top <= q; top += 8) {
       const char* cells[8];
       for (std::size_t i = 0; i < 8; ++i)
         cells[i] = text + top + column[i];
