@@ -171,15 +171,15 @@ inline constexpr ByteConstants kBytes;
 // beforehand, into a table of 16-bit starts on the stack.
 constexpr std::size_t kStartsText = 4096;
 
-// The first rows of a text over k = 2 or 4 columns starting at start[],
+// The first rows of a text over k = 2 to 4 columns starting at start[],
 // 16 rows at a time while they end at or before n: the 16 bytes of each
-// column from the top row interleaved, by bytes and for 4 columns then by
-// pairs, are those rows whole, stored as they lie. (An 8 x 8 block would
-// store eight rows for two or four columns.) Every position p = r k + j <
-// n of those rows has r < q, or r = q and j < m, so its byte is row r of
-// column j; and as top + 16 <= n / k, so <= q, each column's 16 bytes lie
-// within it or the next. Returns how many rows, a multiple of 16; none
-// for other keys.
+// column from the top row interleaved, by bytes and for 3 or 4 columns
+// then by pairs, are those rows, stored as they lie. (An 8 x 8 block
+// would store eight rows for two to four columns.) Every position p =
+// r k + j < n of those rows has r < q, or r = q and j < m, so its byte is
+// row r of column j; and as top + 16 <= n / k, so <= q, each column's 16
+// bytes lie within it or the next. Returns how many rows, a multiple of
+// 16; none for other keys.
 [[gnu::always_inline]] inline std::size_t interleaved_rows(const char* text,
                                                            const std::uint16_t* start,
                                                            std::size_t n, std::size_t k,
@@ -197,6 +197,30 @@ constexpr std::size_t kStartsText = 4096;
       __m128i c1 = load(1, top);
       store(2 * top, _mm_unpacklo_epi8(c0, c1));
       store(2 * top + 16, _mm_unpackhi_epi8(c0, c1));
+    }
+  } else if (k == 3) {
+    // As four columns, the third twice, into rows of four bytes, each
+    // stored whole in order: its fourth byte, past the row, is the next
+    // row's first, stored after; the last row's, at 3 (top + 16) <= n, is
+    // past the rows, in the room past the text or stored over by the
+    // rows after.
+    for (; 3 * (top + 16) <= n; top += 16) {
+      __m128i c0 = load(0, top);
+      __m128i c1 = load(1, top);
+      __m128i c2 = load(2, top);
+      __m128i a0 = _mm_unpacklo_epi8(c0, c1);
+      __m128i a1 = _mm_unpackhi_epi8(c0, c1);
+      __m128i b0 = _mm_unpacklo_epi8(c2, c2);
+      __m128i b1 = _mm_unpackhi_epi8(c2, c2);
+      const __m128i fours[4] = {_mm_unpacklo_epi16(a0, b0), _mm_unpackhi_epi16(a0, b0),
+                                _mm_unpacklo_epi16(a1, b1), _mm_unpackhi_epi16(a1, b1)};
+      char* row = out + 3 * top;
+      for (__m128i x : fours) {
+        for (int i = 0; i < 4; ++i, row += 3) {
+          _mm_storeu_si32(row, x);
+          x = _mm_srli_si128(x, 4);
+        }
+      }
     }
   } else if (k == 4) {
     for (; 4 * (top + 16) <= n; top += 16) {
@@ -219,7 +243,7 @@ constexpr std::size_t kStartsText = 4096;
 
 // The blocks of transpose_blocks(), from the columns' starts in start[]
 // (column j at start[j], the table padded to a whole group of eight),
-// after the rows that interleaved_rows() takes with 2 or 4 columns (one
+// after the rows that interleaved_rows() takes with 2 to 4 columns (one
 // group of columns, whose blocks then start at that row, a multiple of 8).
 [[gnu::always_inline]] inline void transpose_from_starts(const char* text,
                                                          const std::uint16_t* start, std::size_t n,
