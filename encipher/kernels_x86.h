@@ -23,10 +23,13 @@
 #include "encipher/window.h"
 
 // For each set of bytes to keep out of eight (bit t: keep byte t), the
-// byte shuffle that packs them to the front; 0x80 clears a byte.
+// byte shuffle that packs them to the front; 0x80 clears a byte. `high`
+// is the same for the high half of 16 bytes, its indices counting from 8
+// (a cleared byte, 0x88, stays cleared), read as it is into the register.
 struct PackTable {
   std::uint64_t control[256];
-  constexpr PackTable() : control() {
+  std::uint64_t high[256];
+  constexpr PackTable() : control(), high() {
     for (unsigned keep = 0; keep < 256; ++keep) {
       std::uint64_t c = 0x8080808080808080;
       int out = 0;
@@ -37,6 +40,7 @@ struct PackTable {
         c = (c & ~(std::uint64_t{0xFF} << at)) | (static_cast<std::uint64_t>(b) << at);
       }
       control[keep] = c;
+      high[keep] = c + 0x0808080808080808;
     }
   }
 };
@@ -100,10 +104,9 @@ inline constexpr ByteConstants kBytes;
 // The shuffle that packs the bytes marked in the low 16 bits of `keep` to
 // the front of each half of 8.
 [[gnu::always_inline]] inline __m128i halves_control(unsigned keep) {
-  // The high half's indices count from 8; cleared bytes stay cleared.
-  std::uint64_t high = kPack.control[(keep >> 8) & 0xFF] + 0x0808080808080808;
-  return _mm_set_epi64x(static_cast<long long>(high),
-                        static_cast<long long>(kPack.control[keep & 0xFF]));
+  __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPack.control[keep & 0xFF]));
+  return _mm_castps_si128(_mm_loadh_pi(
+      _mm_castsi128_ps(low), reinterpret_cast<const __m64*>(&kPack.high[(keep >> 8) & 0xFF])));
 }
 
 // The bytes of `up` marked in `keep` packed to the front of each half: the
