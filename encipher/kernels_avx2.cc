@@ -228,14 +228,19 @@ template <std::size_t lanes>
   std::size_t limit = std::min(avail, kMediumLine + 1);
   for (std::size_t i = 0; i < limit; i += 32) {
     __m256i v;
-    if (i + 32 <= avail) {
+    unsigned readable = ~0U;  // the bytes before `limit`
+    if (i + 32 <= limit) [[likely]] {
       v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
     } else {
-      alignas(32) char tail[32] = {};
-      std::memcpy(tail, line + i, avail - i);
-      v = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+      if (i + 32 <= avail) {
+        v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+      } else {
+        alignas(32) char tail[32] = {};
+        std::memcpy(tail, line + i, avail - i);
+        v = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+      }
+      readable = _bzhi_u32(~0U, static_cast<unsigned>(limit - i));
     }
-    unsigned readable = _bzhi_u32(~0U, static_cast<unsigned>(std::min<std::size_t>(32, limit - i)));
     auto feeds =
         static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')))) &
         readable;
