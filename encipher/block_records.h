@@ -78,6 +78,7 @@ template <class Paths>
                                                         const char* p, const char* end, Output& out,
                                                         long long* lines, bool* ended) {
   constexpr std::size_t limit = Paths::kShortLimit;
+  bool long_before = false;  // the last line offered to the medium path was too long
   while (end - p >= 192) {
     std::uint64_t feeds = Paths::line_feeds(p);
     if constexpr (Paths::kWindow) {
@@ -127,15 +128,28 @@ template <class Paths>
         nl = p + text_end;
       }
       if constexpr (Paths::kMedium) {
-        std::size_t written = 0;
-        std::size_t taken = Paths::medium(text, static_cast<std::size_t>(end - text), key,
-                                          out.reserve(kMediumLine + 129), &written);
-        if (taken > 0) {
-          out.commit(written);
-          *lines += 2;
-          next = text + taken;
-          break;
+        // The medium path cleans a line's first kMediumLine + 1 bytes before
+        // it finds that the line is longer. Long lines tend to come in runs
+        // (paragraphs of prose), so after one the next line's end is looked
+        // for first, and a longer line goes straight to encipher().
+        if (nl == nullptr && long_before) {
+          nl = line_end<Paths>(text, p + 64, end);
+          if (nl == nullptr)
+            return p + at;
         }
+        if (nl == nullptr || static_cast<std::size_t>(nl - text) <= kMediumLine) {
+          std::size_t written = 0;
+          std::size_t taken = Paths::medium(text, static_cast<std::size_t>(end - text), key,
+                                            out.reserve(kMediumLine + 129), &written);
+          if (taken > 0) {
+            out.commit(written);
+            *lines += 2;
+            next = text + taken;
+            long_before = false;
+            break;
+          }
+        }
+        long_before = true;
       }
       if (nl == nullptr) {
         // No line feed after the key's in the window: none up to p + 64.

@@ -1,7 +1,7 @@
 // The AVX2 kernels of encipher: windows of short records packed lane by
 // lane, lines of up to 32 bytes in one register, lines of up to 256 bytes
-// found and cleaned 32 bytes at a time, texts of up to 64 bytes
-// transposed by shuffles from their four lanes, and texts of up to 4096
+// found and cleaned 32 bytes at a time, texts of up to 128 bytes
+// transposed by shuffles from their lanes of 16, and texts of up to 4096
 // bytes with their columns' starts computed 16 at a time.
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -167,7 +167,10 @@ template <std::size_t count>
 }
 
 // The sources of the 16 output positions in p (16-bit lanes) by the grid
-// rule, dividing by the key as multiplying by its inverse.
+// rule, dividing by the key as multiplying by its inverse c = ceil(2^16 /
+// k) = (2^16 + e) / k, 0 <= e < k. That is exact for p < 256: with p = r k
+// + j, p c / 2^16 = r + (j + p e / 2^16) / k, and j + p e / 2^16 < (k - 1)
+// + 1 while p e < 2^16, so its floor is r.
 [[FILTERS_AVX2, gnu::always_inline]] inline __m256i sources_avx2(__m256i p, __m256i inverse,
                                                                  __m256i columns, __m256i rows,
                                                                  __m256i longer) {
@@ -177,39 +180,45 @@ template <std::size_t count>
   return _mm256_add_epi16(s, r);
 }
 
-// A text of at most 64 bytes over 2 <= k < n columns, readable 64 bytes
-// on, into `out` (room for 64 bytes): each output byte's source computed
-// by the grid rule, and the byte taken from the text's four lanes by
-// from_lanes().
+// A text of at most 16 * lanes bytes (lanes 4 or 8) over 2 <= k < n
+// columns, readable that far, into `out` (room for as many bytes): each
+// output byte's source computed by the grid rule, and the byte taken from
+// the text's lanes of 16 by from_lanes(). Every source below n <= 128
+// lies at most 112 bytes before a later lane's start, so that its place
+// there is negative as a byte and the lane that holds it counts.
+template <std::size_t lanes>
 [[FILTERS_AVX2, gnu::always_inline]] inline void transpose_lanes(const char* text, std::size_t n,
                                                                  std::size_t k, char* out) {
+  static_assert(lanes == 4 || lanes == 8);
   std::size_t q = n / k;
   const __m256i inverse = _mm256_set1_epi16(static_cast<short>(kInverses.of[k]));
   const __m256i columns = _mm256_set1_epi16(static_cast<short>(k));
   const __m256i rows = _mm256_set1_epi16(static_cast<short>(q));
   const __m256i longer = _mm256_set1_epi16(static_cast<short>(n - q * k));
   const __m256i sixteen = _mm256_set1_epi16(16);
-  static constexpr std::size_t kLaneStarts[3] = {16, 32, 48};
+  static constexpr std::size_t kLaneStarts[7] = {16, 32, 48, 64, 80, 96, 112};
   __m256i p = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
-  __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 32));
-  const __m256i lane[4] = {_mm256_permute4x64_epi64(t0, 0x44), _mm256_permute4x64_epi64(t0, 0xEE),
-                           _mm256_permute4x64_epi64(t1, 0x44), _mm256_permute4x64_epi64(t1, 0xEE)};
-  for (std::size_t half = 0; half < 2; ++half) {
+  __m256i lane[lanes];
+  for (std::size_t i = 0; i < lanes; ++i)
+    lane[i] = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * i)));
+  // All the lanes' outputs, whatever n: a loop to n would end at a branch
+  // guessed wrong.
+  for (std::size_t half = 0; half < lanes / 2; ++half) {
     __m256i low = sources_avx2(p, inverse, columns, rows, longer);
     p = _mm256_add_epi16(p, sixteen);
     __m256i high = sources_avx2(p, inverse, columns, rows, longer);
     p = _mm256_add_epi16(p, sixteen);
     __m256i x = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * half),
-                        from_lanes<4>(lane, kLaneStarts, x));
+                        from_lanes<lanes>(lane, kLaneStarts, x));
   }
 }
 
 // The same with AVX2, 32 bytes at a time: each lane's non-blanks are
 // packed by pack_lanes_avx2() and stored at once to the answer and to the
 // text; texts that the key transposes then go through transpose_lanes()
-// up to 64 bytes, transpose_starts_avx2() beyond.
+// up to 128 bytes, transpose_starts_avx2() beyond.
 [[FILTERS_AVX2, gnu::always_inline]] inline std::size_t medium_avx2(const char* line,
                                                                     std::size_t avail,
                                                                     std::size_t key, char* out,
@@ -219,14 +228,19 @@ template <std::size_t count>
   std::size_t limit = std::min(avail, kMediumLine + 1);
   for (std::size_t i = 0; i < limit; i += 32) {
     __m256i v;
-    if (i + 32 <= avail) {
+    unsigned readable = ~0U;  // the bytes before `limit`
+    if (i + 32 <= limit) [[likely]] {
       v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
     } else {
-      alignas(32) char tail[32] = {};
-      std::memcpy(tail, line + i, avail - i);
-      v = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+      if (i + 32 <= avail) {
+        v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+      } else {
+        alignas(32) char tail[32] = {};
+        std::memcpy(tail, line + i, avail - i);
+        v = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+      }
+      readable = _bzhi_u32(~0U, static_cast<unsigned>(limit - i));
     }
-    unsigned readable = _bzhi_u32(~0U, static_cast<unsigned>(std::min<std::size_t>(32, limit - i)));
     auto feeds =
         static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')))) &
         readable;
@@ -248,7 +262,9 @@ template <std::size_t count>
     if (feeds != 0) {
       if (key > 1 && key < n) {
         if (n <= 64)
-          transpose_lanes(text, n, key, out);
+          transpose_lanes<4>(text, n, key, out);
+        else if (n <= 128)
+          transpose_lanes<8>(text, n, key, out);
         else
           transpose_starts_avx2(text, n, key, out);
       }

@@ -23,10 +23,13 @@
 #include "encipher/window.h"
 
 // For each set of bytes to keep out of eight (bit t: keep byte t), the
-// byte shuffle that packs them to the front; 0x80 clears a byte.
+// byte shuffle that packs them to the front; 0x80 clears a byte. `high`
+// is the same for the high half of 16 bytes, its indices counting from 8
+// (a cleared byte, 0x88, stays cleared), read as it is into the register.
 struct PackTable {
   std::uint64_t control[256];
-  constexpr PackTable() : control() {
+  std::uint64_t high[256];
+  constexpr PackTable() : control(), high() {
     for (unsigned keep = 0; keep < 256; ++keep) {
       std::uint64_t c = 0x8080808080808080;
       int out = 0;
@@ -37,6 +40,7 @@ struct PackTable {
         c = (c & ~(std::uint64_t{0xFF} << at)) | (static_cast<std::uint64_t>(b) << at);
       }
       control[keep] = c;
+      high[keep] = c + 0x0808080808080808;
     }
   }
 };
@@ -100,10 +104,9 @@ inline constexpr ByteConstants kBytes;
 // The shuffle that packs the bytes marked in the low 16 bits of `keep` to
 // the front of each half of 8.
 [[gnu::always_inline]] inline __m128i halves_control(unsigned keep) {
-  // The high half's indices count from 8; cleared bytes stay cleared.
-  std::uint64_t high = kPack.control[(keep >> 8) & 0xFF] + 0x0808080808080808;
-  return _mm_set_epi64x(static_cast<long long>(high),
-                        static_cast<long long>(kPack.control[keep & 0xFF]));
+  __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPack.control[keep & 0xFF]));
+  return _mm_castps_si128(_mm_loadh_pi(
+      _mm_castsi128_ps(low), reinterpret_cast<const __m64*>(&kPack.high[(keep >> 8) & 0xFF])));
 }
 
 // The bytes of `up` marked in `keep` packed to the front of each half: the
@@ -131,13 +134,15 @@ inline constexpr ByteConstants kBytes;
   __m128i b1 = _mm_unpackhi_epi16(a0, a1);  // rows 4-7
   __m128i b2 = _mm_unpacklo_epi16(a2, a3);  // rows 0-3 of columns 4-7
   __m128i b3 = _mm_unpackhi_epi16(a2, a3);
-  alignas(16) char rows[64];
-  _mm_store_si128(reinterpret_cast<__m128i*>(rows), _mm_unpacklo_epi32(b0, b2));
-  _mm_store_si128(reinterpret_cast<__m128i*>(rows + 16), _mm_unpackhi_epi32(b0, b2));
-  _mm_store_si128(reinterpret_cast<__m128i*>(rows + 32), _mm_unpacklo_epi32(b1, b3));
-  _mm_store_si128(reinterpret_cast<__m128i*>(rows + 48), _mm_unpackhi_epi32(b1, b3));
-  for (std::size_t r = 0; r < 8; ++r, at += k)
-    std::memcpy(out + std::min(at, n), rows + 8 * r, 8);
+  // Two rows a register, each stored from its half, in order: with fewer
+  // than 8 columns a row's store runs into the next row, stored after.
+  const __m128i pairs[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
+                            _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
+  for (const __m128i& pair : pairs) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::min(at, n)), pair);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(out + std::min(at + k, n)), _mm_castsi128_ps(pair));
+    at += 2 * k;
+  }
 }
 
 // Blocks of eight columns by eight rows (transpose_block()), the groups
@@ -169,15 +174,88 @@ inline constexpr ByteConstants kBytes;
 // beforehand, into a table of 16-bit starts on the stack.
 constexpr std::size_t kStartsText = 4096;
 
+// The first rows of a text over k = 2 to 4 columns starting at start[],
+// 16 rows at a time while they end at or before n: the 16 bytes of each
+// column from the top row interleaved, by bytes and for 3 or 4 columns
+// then by pairs, are those rows, stored as they lie. (An 8 x 8 block
+// would store eight rows for two to four columns.) Every position p =
+// r k + j < n of those rows has r < q, or r = q and j < m, so its byte is
+// row r of column j; and as top + 16 <= n / k, so <= q, each column's 16
+// bytes lie within it or the next. Returns how many rows, a multiple of
+// 16; none for other keys.
+[[gnu::always_inline]] inline std::size_t interleaved_rows(const char* text,
+                                                           const std::uint16_t* start,
+                                                           std::size_t n, std::size_t k,
+                                                           char* out) {
+  auto load = [&](std::size_t column, std::size_t top) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start[column] + top));
+  };
+  auto store = [&](std::size_t at, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), v);
+  };
+  std::size_t top = 0;
+  if (k == 2) {
+    for (; 2 * (top + 16) <= n; top += 16) {
+      __m128i c0 = load(0, top);
+      __m128i c1 = load(1, top);
+      store(2 * top, _mm_unpacklo_epi8(c0, c1));
+      store(2 * top + 16, _mm_unpackhi_epi8(c0, c1));
+    }
+  } else if (k == 3) {
+    // As four columns, the third twice, into rows of four bytes, each
+    // stored whole in order: its fourth byte, past the row, is the next
+    // row's first, stored after; the last row's, at 3 (top + 16) <= n, is
+    // past the rows, in the room past the text or stored over by the
+    // rows after.
+    for (; 3 * (top + 16) <= n; top += 16) {
+      __m128i c0 = load(0, top);
+      __m128i c1 = load(1, top);
+      __m128i c2 = load(2, top);
+      __m128i a0 = _mm_unpacklo_epi8(c0, c1);
+      __m128i a1 = _mm_unpackhi_epi8(c0, c1);
+      __m128i b0 = _mm_unpacklo_epi8(c2, c2);
+      __m128i b1 = _mm_unpackhi_epi8(c2, c2);
+      const __m128i fours[4] = {_mm_unpacklo_epi16(a0, b0), _mm_unpackhi_epi16(a0, b0),
+                                _mm_unpacklo_epi16(a1, b1), _mm_unpackhi_epi16(a1, b1)};
+      char* row = out + 3 * top;
+      for (__m128i x : fours) {
+        for (int i = 0; i < 4; ++i, row += 3) {
+          _mm_storeu_si32(row, x);
+          x = _mm_srli_si128(x, 4);
+        }
+      }
+    }
+  } else if (k == 4) {
+    for (; 4 * (top + 16) <= n; top += 16) {
+      __m128i c0 = load(0, top);
+      __m128i c1 = load(1, top);
+      __m128i c2 = load(2, top);
+      __m128i c3 = load(3, top);
+      __m128i a0 = _mm_unpacklo_epi8(c0, c1);  // rows 0-7 of columns 0 and 1
+      __m128i a1 = _mm_unpackhi_epi8(c0, c1);  // rows 8-15
+      __m128i b0 = _mm_unpacklo_epi8(c2, c3);
+      __m128i b1 = _mm_unpackhi_epi8(c2, c3);
+      store(4 * top, _mm_unpacklo_epi16(a0, b0));
+      store(4 * top + 16, _mm_unpackhi_epi16(a0, b0));
+      store(4 * top + 32, _mm_unpacklo_epi16(a1, b1));
+      store(4 * top + 48, _mm_unpackhi_epi16(a1, b1));
+    }
+  }
+  return top;
+}
+
 // The blocks of transpose_blocks(), from the columns' starts in start[]
-// (column j at start[j], the table padded to a whole group of eight).
+// (column j at start[j], the table padded to a whole group of eight),
+// after the rows that interleaved_rows() takes with 2 to 4 columns (one
+// group of columns, whose blocks then start at that row, a multiple of 8).
 [[gnu::always_inline]] inline void transpose_from_starts(const char* text,
                                                          const std::uint16_t* start, std::size_t n,
                                                          std::size_t k, char* out) {
   std::size_t q = n / k;
+  std::size_t done = interleaved_rows(text, start, n, k, out);
   for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
     const std::uint16_t* column = start + first;
-    for (std::size_t top = 0; top <= q; top += 8) {
+    for (std::size_t top = done; top <= q; top += 8) {
       const char* cells[8];
       for (std::size_t i = 0; i < 8; ++i)
         cells[i] = text + top + column[i];
