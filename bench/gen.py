@@ -177,6 +177,58 @@ def payoff_wide(rng, records):
     return "".join(out)
 
 
+def encipher_mixed(rng, records):
+    """Short lines of everything a text line may hold: capitals, digits,
+    punctuation, tabs, bytes from 128 up, runs of blanks, empty lines;
+    keys up to 30."""
+    pieces = WORDS + ["Zürich", "naïve", "\t", "  ", "1999", "(x)", "e-mail", "ÀÉÎ", "--"]
+    out = []
+    for _ in range(records):
+        kind = rng.random()
+        target = 0 if kind < 0.1 else rng.randint(1, 12) if kind < 0.4 else rng.randint(1, 120)
+        words = []
+        size = -1
+        while size < target:
+            w = rng.choice(pieces)
+            w = w.upper() if rng.random() < 0.2 else w
+            words.append(w)
+            size += len(w) + 1
+        out.append("%d\n%s\n" % (rng.randint(1, 30), " ".join(words)[:target]))
+    out.append("0\n")
+    return "".join(out)
+
+
+def encipher_columns(rng, records):
+    """Long lines over many columns: keys 50 to 1000, so that each column
+    holds one to a few dozen characters."""
+    return words_records(rng, records, (200, 2200), (50, 1000))
+
+
+def payoff_whole(rng, records):
+    """Small loans with whole-number rates and terms, as a class would set
+    them: every rate a plain integer."""
+    out = []
+    for _ in range(records):
+        amount = rng.randint(100, 10**5)
+        payment = rng.randint(0, 2 * amount)
+        out.append("%d %d %d %d\n" % (amount, payment, rng.randint(1, 30), rng.randint(0, 20)))
+    out.append("0 0 0 0\n")
+    return "".join(out)
+
+
+def payoff_mixed(rng, records):
+    """Each record drawn from another workload's kind in turn at random
+    (loans, mortgages, odd spellings, wide fields), so that no run of
+    records keeps to one path."""
+    makers = (payoff, payoff_mortgages, payoff_odd, payoff_wide)
+    out = []
+    for _ in range(records):
+        text = rng.choice(makers)(rng, 1)
+        out.append(text[:text.rindex("0 0 0 0")].replace("\t", " ").rstrip() + "\n")
+    out.append("0 0 0 0\n")
+    return "".join(out)
+
+
 def path_length(v):
     """Steps to 1, or a large number if the path leaves 64 bits."""
     n = 0
@@ -242,11 +294,15 @@ WORKLOADS = (
     ("encipher", "large-keys", encipher_large_keys, 300_000),
     ("encipher", "tiny", encipher_tiny, 1_000_000),
     ("encipher", "prose", encipher_prose, 40_000),
+    ("encipher", "mixed", encipher_mixed, 500_000),
+    ("encipher", "columns", encipher_columns, 20_000),
     ("payoff", "loans", payoff, 1_000_000),
     ("payoff", "wide", payoff_wide, 300_000),
     ("payoff", "odd", payoff_odd, 300_000),
     ("payoff", "mortgages", payoff_mortgages, 1_000_000),
     ("payoff", "crlf", payoff_crlf, 1_000_000),
+    ("payoff", "whole", payoff_whole, 1_500_000),
+    ("payoff", "mixed", payoff_mixed, 500_000),
     ("hailstone", "pairs", hailstone, 200_000),
     ("hailstone", "wide", hailstone_wide, 20_000),
     ("hailstone", "small", hailstone_small, 500_000),
@@ -279,7 +335,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     for program, name, make, count in WORKLOADS:
         rng = random.Random(program + name)
-        with open(os.path.join(folder, "%s.%s.in" % (program, name)), "w") as f:
+        with open(os.path.join(folder, "%s.%s.in" % (program, name)), "w", encoding="utf-8") as f:
             f.write(make(rng, max(1, int(count * scale))))
     if len(sys.argv) > 3:
         giant(os.path.join(folder, "encipher.giant.in"), int(sys.argv[3]))

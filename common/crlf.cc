@@ -3,6 +3,7 @@
 const CrlfKernels kCrlfPortable = {.set = KernelSet::kPortable, .squeeze = squeeze_crlf_portable};
 #if defined(__x86_64__)
 const CrlfKernels kCrlfSse2 = {.set = KernelSet::kSse2, .squeeze = squeeze_crlf_sse2};
+const CrlfKernels kCrlfAvx2 = {.set = KernelSet::kAvx2, .squeeze = squeeze_crlf_avx2};
 const CrlfKernels kCrlfAvx512 = {.set = KernelSet::kAvx512, .squeeze = squeeze_crlf_avx512};
 #endif
 
@@ -11,6 +12,7 @@ namespace {
 const CrlfKernels* const kBestFirst[] = {
 #if defined(__x86_64__)
     &kCrlfAvx512,
+    &kCrlfAvx2,
     &kCrlfSse2,
 #endif
     &kCrlfPortable,

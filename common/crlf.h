@@ -24,6 +24,7 @@ inline char* squeeze_crlf_bytes(const char* in, const char* end, char* out) {
 }
 std::size_t squeeze_crlf_portable(char* p, std::size_t n);
 std::size_t squeeze_crlf_sse2(char* p, std::size_t n);
+std::size_t squeeze_crlf_avx2(char* p, std::size_t n);
 std::size_t squeeze_crlf_avx512(char* p, std::size_t n);
 
 struct CrlfKernels {
@@ -35,6 +36,7 @@ struct CrlfKernels {
 extern const CrlfKernels kCrlfPortable;
 #if defined(__x86_64__)
 extern const CrlfKernels kCrlfSse2;
+extern const CrlfKernels kCrlfAvx2;
 extern const CrlfKernels kCrlfAvx512;
 #endif
 

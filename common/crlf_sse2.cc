@@ -1,10 +1,35 @@
 // Squeezing CR LF with SSE2, which every x86-64 has: 16 bytes at a time,
 // each CR before a LF closed up by a shift and a blend, so that a line
-// end costs a few operations and no branch on each byte.
+// end costs a few operations and no branch on each byte. 16 bytes with
+// at most one, as lines of text have, take no branch on it either.
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <array>
+#include <cstdint>
+
 #include "common/crlf.h"
+
+namespace {
+
+// Entry k has the bytes from place k up set, entry 16 none.
+struct alignas(16) Above {
+  std::array<std::uint8_t, 16> at;
+};
+using AboveMasks = std::array<Above, 17>;
+
+constexpr AboveMasks above_masks() {
+  AboveMasks masks{};
+  for (unsigned k = 0; k <= 16; ++k) {
+    for (unsigned i = 0; i < 16; ++i)
+      masks[k].at[i] = i >= k ? 0xFF : 0;
+  }
+  return masks;
+}
+
+constexpr AboveMasks kAbove = above_masks();
+
+}  // namespace
 
 std::size_t squeeze_crlf_sse2(char* p, std::size_t n) {
   const char* in = p;
@@ -20,6 +45,18 @@ std::size_t squeeze_crlf_sse2(char* p, std::size_t n) {
     __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
     auto drop = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(next, lf))));
+    in += 16;
+    if ((drop & (drop - 1)) == 0) {
+      // At most one CR to drop, as lines of text have: the bytes from it
+      // up are taken from the vector shifted down one byte, with no
+      // branch on whether there is one.
+      __m128i above = _mm_load_si128(reinterpret_cast<const __m128i*>(
+          &kAbove[static_cast<unsigned>(__builtin_ctz(drop | 0x10000))]));
+      v = _mm_or_si128(_mm_andnot_si128(above, v), _mm_and_si128(above, _mm_srli_si128(v, 1)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+      out += 16 - (drop != 0);
+      continue;
+    }
     // Each CR to drop, the highest first, is closed up by taking the
     // bytes above it from the vector shifted down one byte; the ones
     // below, still to close, keep their places.
@@ -31,7 +68,6 @@ std::size_t squeeze_crlf_sse2(char* p, std::size_t n) {
       v = _mm_or_si128(_mm_andnot_si128(above, v), _mm_and_si128(above, _mm_srli_si128(v, 1)));
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-    in += 16;
     out += kept;
   }
   return static_cast<std::size_t>(squeeze_crlf_bytes(in, end, out) - p);

@@ -378,7 +378,7 @@ struct Paths {
 
 const EncipherKernels kEncipherAvx2 = {
     .set = KernelSet::kAvx2,
-    .crlf = kCrlfSse2,
+    .crlf = kCrlfAvx2,
     .clean = clean_avx2,
     .transpose = transpose_avx2,
     .short_line = short_line_avx2,

@@ -17,7 +17,7 @@ const PayoffKernels kPayoffSse2 = {
 };
 const PayoffKernels kPayoffAvx2 = {
     .set = KernelSet::kAvx2,
-    .crlf = kCrlfSse2,
+    .crlf = kCrlfAvx2,
     .tokens = kTokensAvx2,
     .answer_eight = answer_eight_avx2,
 };
