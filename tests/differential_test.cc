@@ -166,6 +166,34 @@ TEST_P(SetTest, Encipher) {
   expect_same(baseline_encipher, encipher_loop(), input);
 }
 
+// Texts on each side of the lengths where the kernels change method (a
+// register, two lanes, the medium path's end at 256 bytes), over the few
+// columns that have ways of their own, each after a line too long for
+// the medium path: the line that follows must be found and read whole.
+TEST_P(SetTest, EncipherAroundPathLimits) {
+  std::mt19937 rng(3);
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyz  ABC09.\t\x80";
+  auto text = [&](std::size_t kept) {
+    std::string line;
+    while (kept > 0) {
+      char c = alphabet[rng() % alphabet.size()];
+      line += c;
+      kept -= c != ' ';
+    }
+    return line + '\n';
+  };
+  std::string input;
+  for (std::size_t kept : {15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 255, 256, 257, 258}) {
+    for (int key = 1; key <= 9; ++key) {
+      input += "7\n" + text(300 + rng() % 1600);
+      input += std::to_string(key) + '\n' + text(kept);
+      input += std::to_string(key) + '\n' + text(kept);
+    }
+  }
+  input += "0\n";
+  expect_same(baseline_encipher, encipher_loop(), input);
+}
+
 TEST_P(SetTest, Payoff) {
   std::mt19937 rng(2);
   auto integer = [&rng]() -> std::string {
