@@ -60,6 +60,42 @@ inline __m128i plain_rates(const char* p, const std::uint32_t* rows, __m128i siz
   return other;
 }
 
+// 10^max(s - 8, 0) for each lane's size s of 1 to 16, in its low half:
+// SSE2 has no permute by lane, so each lane's from a table.
+inline __m128i tail_power(__m128i size) {
+  static constexpr std::int32_t kPowers[16] = {
+      100000000, 1, 1, 1, 1, 1, 1, 1, 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  auto low = static_cast<unsigned>(_mm_cvtsi128_si32(size)) & 15;
+  auto high = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(size, size))) & 15;
+  return _mm_unpacklo_epi64(_mm_cvtsi32_si128(kPowers[low]), _mm_cvtsi32_si128(kPowers[high]));
+}
+
+// The integers of 1 to 16 digits, no sign, in word f of two records
+// (rows as Lanes2::heads() takes them) of `size` bytes, whose first 8
+// bytes are `head`, in *value; false, having decided nothing, if either
+// word is of another form. A word of s digits is a 10^max(s - 8, 0) + b:
+// a the value of its first min(s, 8) digits, b that of the s - 8 after
+// them (none for s <= 8, where the shift of to_top() is 64 or more and
+// clears the lane). a and the power are below 2^32, the sum below 10^16.
+// One way for every size, where the AVX2 set reads words of up to 8
+// digits and longer ones apart and blends them.
+inline bool sixteen_digits(const char* p, const std::uint32_t* rows, int f, __m128i size,
+                           __m128i head, __m128i* value) {
+  const __m128i eight = _mm_set1_epi64x(8);
+  // Sizes lie in the low 16 bits of their lanes (below Tokens::kStretch).
+  __m128i leading = _mm_sub_epi64(size, _mm_subs_epu16(size, eight));  // min(size, 8)
+  __m128i a = to_top<Lanes2>(head, leading);
+  __m128i b = to_top<Lanes2>(Lanes2::heads(p + 8, rows, f), _mm_sub_epi64(size, eight));
+  const __m128i nine = _mm_set1_epi8(9);
+  __m128i odd = _mm_or_si128(_mm_or_si128(_mm_subs_epu8(a, nine), _mm_subs_epu8(b, nine)),
+                             _mm_subs_epu16(size, _mm_set1_epi64x(16)));
+  if (sse2::any(odd))
+    return false;
+  *value =
+      _mm_add_epi64(_mm_mul_epu32(sse2::lane_values(a), tail_power(size)), sse2::lane_values(b));
+  return true;
+}
+
 // The lanes of a mask as two bits.
 inline unsigned lane_bits(__m128i m) {
   return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(m)));
@@ -70,8 +106,8 @@ inline unsigned lane_bits(__m128i m) {
 // Two records at a time, read as answer_eight_avx2() reads four:
 //  - an integer of up to 8 digits is loaded from its start, made digit
 //    values and moved to the top of its lane; where some integer of the
-//    two has more bytes, both are read again by unsigned_integers()
-//    where each is up to 16 digits, else by signed_integers();
+//    two has more bytes, both are read by sixteen_digits() where
+//    each is up to 16 digits; else by signed_integers();
 //  - a plain rate's point is closed up in its lane (see plain_rates());
 //    a rate of any other spelling is left to be read from its word.
 // The verdicts the digits settle are then taken record by record, by
@@ -86,21 +122,20 @@ std::size_t answer_eight_sse2(const char* p, const char* end, const std::uint32_
     const std::uint32_t* rows = starts + 8 * pair;
     __m128i size[4];
     sizes(rows, ends + 8 * pair, size);
-    // Each integer field: at most 8 digits in both lanes, the usual case;
-    // else up to 16 digits; else again by the longest way. Unrolled, so
-    // that the fields stay in registers. A size over 8 is seen in the
-    // low 16 bits of its lane (sizes are below Tokens::kStretch).
+    // Each integer field: at most 8 bytes in both lanes, the usual case,
+    // read as digits; else up to 16 digits; else again by the longest
+    // way. Unrolled, so that the fields stay in registers. A size over 8
+    // shows in the low 16 bits of its lane (sizes are below
+    // Tokens::kStretch).
 #pragma GCC unroll 3
     for (int f = 0; f < 3; ++f) {
       __m128i head = Lanes2::heads(p, rows, f);
       __m128i digits = to_top<Lanes2>(head, size[f]);
-      __m128i odd = _mm_or_si128(_mm_subs_epu8(digits, _mm_set1_epi8(9)),
-                                 _mm_subs_epu16(size[f], _mm_set1_epi64x(8)));
+      __m128i longer = _mm_subs_epu16(size[f], _mm_set1_epi64x(8));
       __m128i value = _mm_setzero_si128();
-      if (!sse2::any(odd))
+      if (!sse2::any(_mm_or_si128(_mm_subs_epu8(digits, _mm_set1_epi8(9)), longer)))
         value = sse2::lane_values(digits);
-      else if (Lanes2::any(Lanes2::more(size[f], Lanes2::all(16))) ||
-               !unsigned_integers<Lanes2>(p, rows, f, size[f], head, digits, &value))
+      else if (!sse2::any(longer) || !sixteen_digits(p, rows, f, size[f], head, &value))
         value = signed_integers<Lanes2>(p, rows, f, size[f], head, &refused);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(integers[f] + 2 * pair), value);
     }
