@@ -96,6 +96,80 @@ inline bool sixteen_digits(const char* p, const std::uint32_t* rows, int f, __m1
   return true;
 }
 
+// The bit width of each lane's value y, for y of 0 to 2^32 - 1: 2^52 + y
+// is a double exactly (y has fewer bits than its mantissa), and so is y
+// after the subtraction of 2^52, whose exponent field is then 1022 +
+// bit_width(y). 0 gives -1022.
+inline __m128i narrow_bit_width(__m128i y) {
+  const __m128i two_to_52 = _mm_set1_epi64x(0x4330000000000000);
+  __m128d exact =
+      _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(y, two_to_52)), _mm_castsi128_pd(two_to_52));
+  return _mm_sub_epi64(_mm_srli_epi64(_mm_castpd_si128(exact), 52), _mm_set1_epi64x(1022));
+}
+
+// bit_width() of each lane, for lanes of 1 or more (as unsigned): 32 more
+// than that of the high half where it is not 0, else that of the low one.
+inline __m128i bit_width(__m128i x) {
+  __m128i high = _mm_srli_epi64(x, 32);
+  __m128i low = _mm_and_si128(x, _mm_set1_epi64x(0xFFFFFFFF));
+  __m128i by_high = _mm_add_epi64(narrow_bit_width(high), _mm_set1_epi64x(32));
+  return sse2::blend(sse2::equal(high, _mm_setzero_si128()), by_high, narrow_bit_width(low));
+}
+
+// 10^d for each lane's d of 0 to 7, in its low half, from a table.
+inline __m128i ten_to(__m128i d) {
+  static constexpr std::int32_t kPowers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  auto low = static_cast<unsigned>(_mm_cvtsi128_si32(d)) & 7;
+  auto high = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(d, d))) & 7;
+  return _mm_unpacklo_epi64(_mm_cvtsi32_si128(kPowers[low]), _mm_cvtsi32_si128(kPowers[high]));
+}
+
+// The verdicts of settled_by_digits() on two records' lanes, as the AVX2
+// set takes them on four: returns the lanes it settles, those of them
+// "yes" in *yes (all-ones lanes). Its wrapping arithmetic as there;
+// clearly_unpaid()'s products are exact where its range tests hold, so
+// they are taken in 32-bit halves there (and are of no account elsewhere):
+//  - months <= 2^20 and rate <= 1200 10^6 < 2^31 (decimals at most 6):
+//    months rate < 2^51 by one 32-bit multiply, and that times 3607 is
+//    below 2^63, taken as Lanes2::times() takes it, modulo 2^64;
+//  - (60 - width) 10^decimals <= 59 10^6 < 2^32 (for a difference of 0,
+//    whose width reads -1022, 1082 10^6, still below 2^32; that lane is
+//    "yes" whatever the products), and that times 3 10^6 is below 2^52,
+//    by two 32-bit multiplies;
+// so both sides lie in [0, 2^63), where room > growth is the sign of
+// growth - room. The range tests that SSE2 has no 64-bit compare for
+// compare the low 32-bit halves, where the values fit them: the rate's
+// digits (below 10^8, as the lanes read 8 bytes at most), 1200
+// 10^decimals for decimals of at most 6 (below 2^31; the lanes of 7 fail
+// the test of the decimals), the decimals and the width (-1022 to 64).
+// The difference d is 0 or below exactly where d | (d - 1) has its top
+// bit set: d - 1 is below 0 for d = 0, and for d > 0 both lie in
+// [0, 2^63).
+inline __m128i settle_by_digits(__m128i amount, __m128i payment, __m128i years, __m128i rate,
+                                __m128i decimals, __m128i* yes) {
+  __m128i difference = _mm_sub_epi64(amount, payment);
+  __m128i months = _mm_add_epi64(_mm_slli_epi64(years, 3), _mm_slli_epi64(years, 2));
+  __m128i width = bit_width(difference);
+  __m128i scale = ten_to(decimals);
+  const __m128i clear_bits = _mm_set1_epi64x(proof::kClearBits);
+  __m128i too_fast = _mm_cmpgt_epi32(
+      rate, _mm_mul_epu32(scale, _mm_set1_epi64x(static_cast<std::int64_t>(proof::kMostRate))));
+  __m128i halves_in_range =
+      _mm_andnot_si128(too_fast, _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi64x(7), decimals),
+                                               _mm_cmpgt_epi32(clear_bits, width)));
+  __m128i in_range = _mm_andnot_si128(
+      Lanes2::above(months, _mm_set1_epi64x(static_cast<std::int64_t>(proof::kMostMonths))),
+      sse2::widen_low(halves_in_range));
+  __m128i growth =
+      Lanes2::times(_mm_mul_epu32(months, rate), static_cast<std::int64_t>(proof::kSlopeNumerator));
+  __m128i room =
+      _mm_mul_epu32(_mm_mul_epu32(_mm_sub_epi64(clear_bits, width), scale),
+                    _mm_set1_epi64x(static_cast<std::int64_t>(proof::kSlopeDenominator)));
+  *yes = sse2::spread_sign(_mm_or_si128(difference, _mm_sub_epi64(difference, _mm_set1_epi64x(1))));
+  __m128i unpaid = _mm_and_si128(in_range, sse2::spread_sign(_mm_sub_epi64(growth, room)));
+  return _mm_or_si128(*yes, unpaid);
+}
+
 // The lanes of a mask as two bits.
 inline unsigned lane_bits(__m128i m) {
   return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(m)));
@@ -110,17 +184,20 @@ inline unsigned lane_bits(__m128i m) {
 //    each is up to 16 digits; else by signed_integers();
 //  - a plain rate's point is closed up in its lane (see plain_rates());
 //    a rate of any other spelling is left to be read from its word.
-// The verdicts the digits settle are then taken record by record, by
-// settled_by_digits() itself, as the portable reader takes them.
+// The verdicts the digits settle are then taken in the lanes too (see
+// settle_by_digits()).
 std::size_t answer_eight_sse2(const char* p, const char* end, const std::uint32_t* starts,
                               const std::uint32_t* ends, char* to) {
   EightValues v;  // every field is stored below
   std::int64_t* integers[3] = {v.amount, v.payment, v.years};
+  v.by_word = 0;
+  v.decided = 0;
+  v.yes = 0;
   __m128i refused = _mm_setzero_si128();
-  unsigned other = 0;  // rates of other spellings
   for (std::size_t pair = 0; pair < 4; ++pair) {
     const std::uint32_t* rows = starts + 8 * pair;
     __m128i size[4];
+    __m128i fields[3];
     sizes(rows, ends + 8 * pair, size);
     // Each integer field: at most 8 bytes in both lanes, the usual case,
     // read as digits; else up to 16 digits; else again by the longest
@@ -138,29 +215,27 @@ std::size_t answer_eight_sse2(const char* p, const char* end, const std::uint32_
       else if (!sse2::any(longer) || !sixteen_digits(p, rows, f, size[f], head, &value))
         value = signed_integers<Lanes2>(p, rows, f, size[f], head, &refused);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(integers[f] + 2 * pair), value);
+      fields[f] = value;
     }
     __m128i rate = _mm_setzero_si128();
     __m128i decimals = _mm_setzero_si128();
-    other |= lane_bits(plain_rates(p, rows, size[3], &rate, &decimals)) << (2 * pair);
+    __m128i by_word = plain_rates(p, rows, size[3], &rate, &decimals);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(v.rate + 2 * pair), rate);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(v.decimals + 2 * pair), decimals);
+    // The verdicts the digits settle, but for the end record (left to
+    // answer_values(), which refuses it) and the rates of other spellings.
+    __m128i yes = _mm_setzero_si128();
+    __m128i settled = settle_by_digits(fields[0], fields[1], fields[2], rate, decimals, &yes);
+    __m128i all_zero =
+        sse2::equal(_mm_or_si128(_mm_or_si128(fields[0], fields[1]), _mm_or_si128(fields[2], rate)),
+                    _mm_setzero_si128());
+    v.by_word |= lane_bits(by_word) << (2 * pair);
+    v.decided |= lane_bits(_mm_andnot_si128(_mm_or_si128(by_word, all_zero), settled))
+                 << (2 * pair);
+    v.yes |= lane_bits(yes) << (2 * pair);
   }
   if (sse2::any(refused))
     return 0;
-  v.by_word = other;
-  v.decided = 0;
-  v.yes = 0;
-  // Every record's verdict as the portable reader takes it; those of the
-  // rates of other spellings are dropped after (their digits and decimals
-  // are of no account, but each is some value of 0 to 7 decimals).
-  for (unsigned r = 0; r < 8; ++r) {
-    bool yes = false;
-    bool settled = settled_by_digits(v.amount[r], v.payment[r], v.years[r],
-                                     PlainRate{v.rate[r], static_cast<int>(v.decimals[r])}, &yes);
-    v.decided |= static_cast<unsigned>(settled & !plain_end_record(v, r)) << r;
-    v.yes |= static_cast<unsigned>(yes) << r;
-  }
-  v.decided &= ~other;
   if (v.decided != 0xFF)
     return answer_values(v, p, end, starts, ends, to);
   return write_eight_lines(v.yes, to);
