@@ -1,14 +1,12 @@
 // The SSE2 reader of eight records: each field of two records in the
 // 64-bit lanes of one vector, the verdicts then record by record.
 #if defined(__x86_64__)
-#define PAYOFF_LANES_SSE2
 #include <emmintrin.h>
 
 #include <cstdint>
 
 #include "payoff/kernels.h"
 #include "payoff/lanes_sse2.h"
-#include "payoff/lanes_x86.h"
 #include "payoff/loop.h"
 #include "payoff/payoff.h"
 
@@ -31,7 +29,7 @@ inline void sizes(const std::uint32_t* starts, const std::uint32_t* ends, __m128
   columns[3] = _mm_unpackhi_epi32(second, zero);
 }
 
-// The rate words of two records (rows of offsets as Lanes2::heads()
+// The rate words of two records (rows of offsets as sse2::heads()
 // takes them) of `size` bytes, as plain_decimal_word() reads them:
 // digits with at most one '.', one digit at least, up to 8 bytes. Their
 // digits' values in *value, their decimals (0 to 7) in *decimals; returns
@@ -42,7 +40,7 @@ inline __m128i plain_rates(const char* p, const std::uint32_t* rows, __m128i siz
                            __m128i* decimals) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i one = _mm_set1_epi64x(1);
-  __m128i t = to_top<Lanes2>(Lanes2::heads(p, rows, 3), size);  // 0 where over 8 bytes
+  __m128i t = sse2::to_top(sse2::heads(p, rows, 3), size);  // 0 where over 8 bytes
   // 0x01 at the point; the bytes at and below a point at byte k
   // (2^(8k + 8) - 1, all 8 for k = 7).
   __m128i point = _mm_and_si128(_mm_cmpeq_epi8(t, _mm_set1_epi8('.' - '0')), _mm_set1_epi8(1));
@@ -53,9 +51,10 @@ inline __m128i plain_rates(const char* p, const std::uint32_t* rows, __m128i siz
   __m128i at_or_below = _mm_sad_epu8(_mm_and_si128(below, _mm_set1_epi8(1)), zero);
   *decimals = _mm_and_si128(_mm_sub_epi64(_mm_set1_epi64x(8), at_or_below), has_point);
   __m128i two_points = sse2::nonzero(_mm_and_si128(point, _mm_sub_epi64(point, one)));
-  __m128i point_alone = _mm_and_si128(has_point, Lanes2::more(Lanes2::all(2), size));
-  __m128i other = _mm_or_si128(_mm_or_si128(Lanes2::more(size, Lanes2::all(8)), two_points),
-                               _mm_or_si128(point_alone, Lanes2::non_digits(packed)));
+  __m128i point_alone = _mm_and_si128(has_point, sse2::more(sse2::all(2), size));
+  __m128i other = _mm_or_si128(
+      _mm_or_si128(sse2::more(size, sse2::all(8)), two_points),
+      _mm_or_si128(point_alone, sse2::nonzero(_mm_subs_epu8(packed, _mm_set1_epi8(9)))));
   *value = sse2::lane_values(packed);
   return other;
 }
@@ -71,7 +70,7 @@ inline __m128i tail_power(__m128i size) {
 }
 
 // The integers of 1 to 16 digits, no sign, in word f of two records
-// (rows as Lanes2::heads() takes them) of `size` bytes, whose first 8
+// (rows as sse2::heads() takes them) of `size` bytes, whose first 8
 // bytes are `head`, in *value; false, having decided nothing, if either
 // word is of another form. A word of s digits is a 10^max(s - 8, 0) + b:
 // a the value of its first min(s, 8) digits, b that of the s - 8 after
@@ -81,15 +80,15 @@ inline __m128i tail_power(__m128i size) {
 // digits and longer ones apart and blends them.
 inline bool sixteen_digits(const char* p, const std::uint32_t* rows, int f, __m128i size,
                            __m128i head, __m128i* value) {
-  const __m128i eight = _mm_set1_epi64x(8);
   // Sizes lie in the low 16 bits of their lanes (below Tokens::kStretch).
+  if (sse2::any(_mm_subs_epu16(size, _mm_set1_epi64x(16))))
+    return false;
+  const __m128i eight = _mm_set1_epi64x(8);
   __m128i leading = _mm_sub_epi64(size, _mm_subs_epu16(size, eight));  // min(size, 8)
-  __m128i a = to_top<Lanes2>(head, leading);
-  __m128i b = to_top<Lanes2>(Lanes2::heads(p + 8, rows, f), _mm_sub_epi64(size, eight));
+  __m128i a = sse2::to_top(head, leading);
+  __m128i b = sse2::to_top(sse2::heads(p + 8, rows, f), _mm_sub_epi64(size, eight));
   const __m128i nine = _mm_set1_epi8(9);
-  __m128i odd = _mm_or_si128(_mm_or_si128(_mm_subs_epu8(a, nine), _mm_subs_epu8(b, nine)),
-                             _mm_subs_epu16(size, _mm_set1_epi64x(16)));
-  if (sse2::any(odd))
+  if (sse2::any(_mm_or_si128(_mm_subs_epu8(a, nine), _mm_subs_epu8(b, nine))))
     return false;
   *value =
       _mm_add_epi64(_mm_mul_epu32(sse2::lane_values(a), tail_power(size)), sse2::lane_values(b));
@@ -131,7 +130,7 @@ inline __m128i ten_to(__m128i d) {
 // they are taken in 32-bit halves there (and are of no account elsewhere):
 //  - months <= 2^20 and rate <= 1200 10^6 < 2^31 (decimals at most 6):
 //    months rate < 2^51 by one 32-bit multiply, and that times 3607 is
-//    below 2^63, taken as Lanes2::times() takes it, modulo 2^64;
+//    below 2^63, taken as sse2::times() takes it, modulo 2^64;
 //  - (60 - width) 10^decimals <= 59 10^6 < 2^32 (for a difference of 0,
 //    whose width reads -1022, 1082 10^6, still below 2^32; that lane is
 //    "yes" whatever the products), and that times 3 10^6 is below 2^52,
@@ -158,10 +157,10 @@ inline __m128i settle_by_digits(__m128i amount, __m128i payment, __m128i years, 
       _mm_andnot_si128(too_fast, _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi64x(7), decimals),
                                                _mm_cmpgt_epi32(clear_bits, width)));
   __m128i in_range = _mm_andnot_si128(
-      Lanes2::above(months, _mm_set1_epi64x(static_cast<std::int64_t>(proof::kMostMonths))),
+      sse2::above(months, _mm_set1_epi64x(static_cast<std::int64_t>(proof::kMostMonths))),
       sse2::widen_low(halves_in_range));
   __m128i growth =
-      Lanes2::times(_mm_mul_epu32(months, rate), static_cast<std::int64_t>(proof::kSlopeNumerator));
+      sse2::times(_mm_mul_epu32(months, rate), static_cast<std::int64_t>(proof::kSlopeNumerator));
   __m128i room =
       _mm_mul_epu32(_mm_mul_epu32(_mm_sub_epi64(clear_bits, width), scale),
                     _mm_set1_epi64x(static_cast<std::int64_t>(proof::kSlopeDenominator)));
@@ -180,12 +179,16 @@ inline unsigned lane_bits(__m128i m) {
 // Two records at a time, read as answer_eight_avx2() reads four:
 //  - an integer of up to 8 digits is loaded from its start, made digit
 //    values and moved to the top of its lane; where some integer of the
-//    two has more bytes, both are read by sixteen_digits() where
-//    each is up to 16 digits; else by signed_integers();
+//    two has more bytes, both are read by sixteen_digits() where each is
+//    up to 16 digits;
 //  - a plain rate's point is closed up in its lane (see plain_rates());
 //    a rate of any other spelling is left to be read from its word.
 // The verdicts the digits settle are then taken in the lanes too (see
-// settle_by_digits()).
+// settle_by_digits()). Eight with an integer of any other form, signed
+// or of over 16 digits, go to the portable reader whole: such integers
+// come in runs, and SSE2 reads them in lanes (24 bytes shifted across
+// three lanes, 64-bit compares and blends made of 32-bit ones) more
+// slowly than one by one.
 std::size_t answer_eight_sse2(const char* p, const char* end, const std::uint32_t* starts,
                               const std::uint32_t* ends, char* to) {
   EightValues v;  // every field is stored below
@@ -193,7 +196,6 @@ std::size_t answer_eight_sse2(const char* p, const char* end, const std::uint32_
   v.by_word = 0;
   v.decided = 0;
   v.yes = 0;
-  __m128i refused = _mm_setzero_si128();
   for (std::size_t pair = 0; pair < 4; ++pair) {
     const std::uint32_t* rows = starts + 8 * pair;
     __m128i size[4];
@@ -206,14 +208,14 @@ std::size_t answer_eight_sse2(const char* p, const char* end, const std::uint32_
     // Tokens::kStretch).
 #pragma GCC unroll 3
     for (int f = 0; f < 3; ++f) {
-      __m128i head = Lanes2::heads(p, rows, f);
-      __m128i digits = to_top<Lanes2>(head, size[f]);
+      __m128i head = sse2::heads(p, rows, f);
+      __m128i digits = sse2::to_top(head, size[f]);
       __m128i longer = _mm_subs_epu16(size[f], _mm_set1_epi64x(8));
       __m128i value = _mm_setzero_si128();
       if (!sse2::any(_mm_or_si128(_mm_subs_epu8(digits, _mm_set1_epi8(9)), longer)))
         value = sse2::lane_values(digits);
       else if (!sse2::any(longer) || !sixteen_digits(p, rows, f, size[f], head, &value))
-        value = signed_integers<Lanes2>(p, rows, f, size[f], head, &refused);
+        return answer_eight_portable(p, end, starts, ends, to);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(integers[f] + 2 * pair), value);
       fields[f] = value;
     }
@@ -223,19 +225,20 @@ std::size_t answer_eight_sse2(const char* p, const char* end, const std::uint32_
     _mm_storeu_si128(reinterpret_cast<__m128i*>(v.rate + 2 * pair), rate);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(v.decimals + 2 * pair), decimals);
     // The verdicts the digits settle, but for the end record (left to
-    // answer_values(), which refuses it) and the rates of other spellings.
+    // answer_values(), which refuses it) and the rates of other spellings;
+    // nothing where both are of those (they come in runs).
+    v.by_word |= lane_bits(by_word) << (2 * pair);
+    if (lane_bits(by_word) == 3)
+      continue;
     __m128i yes = _mm_setzero_si128();
     __m128i settled = settle_by_digits(fields[0], fields[1], fields[2], rate, decimals, &yes);
     __m128i all_zero =
         sse2::equal(_mm_or_si128(_mm_or_si128(fields[0], fields[1]), _mm_or_si128(fields[2], rate)),
                     _mm_setzero_si128());
-    v.by_word |= lane_bits(by_word) << (2 * pair);
     v.decided |= lane_bits(_mm_andnot_si128(_mm_or_si128(by_word, all_zero), settled))
                  << (2 * pair);
     v.yes |= lane_bits(yes) << (2 * pair);
   }
-  if (sse2::any(refused))
-    return 0;
   if (v.decided != 0xFF)
     return answer_values(v, p, end, starts, ends, to);
   return write_eight_lines(v.yes, to);

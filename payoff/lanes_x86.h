@@ -1,15 +1,13 @@
-// What the x86 readers of records share: words loaded into 64-bit
-// lanes, the value of a lane of digits, and the readers of the integer
-// fields, written once over the width (Lanes4: four records in an AVX2
-// vector; Lanes8: eight in an AVX-512 one; Lanes2, in lanes_sse2.h: two
-// in an SSE2 one).
+// What the AVX2 and AVX-512 readers of records share: words loaded into
+// 64-bit lanes, the value of a lane of digits, and the readers of the
+// integer fields, written once over the width (Lanes4: four records in an
+// AVX2 vector; Lanes8: eight in an AVX-512 one).
 //
 // The readers of integers are templates, compiled for the set of the
 // file that includes this header: a function's target cannot follow a
 // template argument, so the file says which, by defining
-// PAYOFF_LANES_AVX512 before the include for the AVX-512 set, or
-// PAYOFF_LANES_SSE2 for the SSE2 set (Lanes2, in lanes_sse2.h), else
-// AVX2. Each file instantiates them for its own width alone.
+// PAYOFF_LANES_AVX512 before the include for the AVX-512 set (else AVX2).
+// Each file instantiates them for its own width alone.
 #ifndef PAYOFF_LANES_X86_H_
 #define PAYOFF_LANES_X86_H_
 
@@ -246,10 +244,8 @@ struct Lanes8 {
 
 // The readers, compiled for the including file's set (see the top).
 // clang takes no "GCC target" pragma: it attaches the same target to
-// every function of the region instead. SSE2 is every x86-64's own:
-// nothing to attach.
-#if defined(PAYOFF_LANES_SSE2)
-#elif defined(__clang__)
+// every function of the region instead.
+#if defined(__clang__)
 #if defined(PAYOFF_LANES_AVX512)
 #pragma clang attribute push(                                                        \
     __attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512dq," \
@@ -358,8 +354,7 @@ template <class L>
   return true;
 }
 
-#if defined(PAYOFF_LANES_SSE2)
-#elif defined(__clang__)
+#if defined(__clang__)
 #pragma clang attribute pop
 #else
 #pragma GCC pop_options
