@@ -1,5 +1,6 @@
 // The SSE2 reader of eight records: each field of two records in the
-// 64-bit lanes of one vector, the verdicts then record by record.
+// 64-bit lanes of one vector, and the verdicts the digits settle there
+// too; the rest record by record (answer_values()).
 #if defined(__x86_64__)
 #include <emmintrin.h>
 
