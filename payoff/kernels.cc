@@ -13,7 +13,7 @@ const PayoffKernels kPayoffSse2 = {
     .set = KernelSet::kSse2,
     .crlf = kCrlfSse2,
     .tokens = kTokensSse2,
-    .answer_eight = answer_eight_portable,
+    .answer_eight = answer_eight_sse2,
 };
 const PayoffKernels kPayoffAvx2 = {
     .set = KernelSet::kAvx2,

@@ -25,6 +25,8 @@ std::size_t answer_eight_portable(const char* p, const char* end, const std::uin
                                   const std::uint32_t* ends, char* to);
 std::size_t answer_eight_avx512(const char* p, const char* end, const std::uint32_t* starts,
                                 const std::uint32_t* ends, char* to);
+std::size_t answer_eight_sse2(const char* p, const char* end, const std::uint32_t* starts,
+                              const std::uint32_t* ends, char* to);
 std::size_t answer_eight_avx2(const char* p, const char* end, const std::uint32_t* starts,
                               const std::uint32_t* ends, char* to);
 

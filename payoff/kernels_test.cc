@@ -398,6 +398,51 @@ TEST_P(EightTest, AnswersExactRatesAsTheRule) {
   EXPECT_EQ(answered, 20000);
 }
 
+// Eights of integers and rates of the common forms alone, which the
+// vector readers take in their lanes rather than handing them on:
+// unsigned integers of 1 to 16 digits, leading zeros among them, in any
+// mix of lengths within a vector; plain rates of up to 8 bytes, the point
+// anywhere, at the edges of 1200 and of 6 decimals; terms about the
+// bound of 2^20 months; differences of every width, of 0 and below; now
+// and then the end record. Every eight must be answered as the portable
+// reader and the rule answer it, and nearly all answered.
+TEST_P(EightTest, AnswersCommonRecordsAsTheRule) {
+  std::mt19937_64 rng(5);
+  auto digits = [&](std::uint64_t n) { return characters(rng, n, "0123456789"); };
+  auto rate = [&]() -> std::string {
+    if (rng() % 16 == 0) {
+      return std::vector<std::string>{"1200",     "1200.0",  "1200.001", "1199.999",
+                                      "0",        ".000001", ".0000001", "0.000000",
+                                      "12345678", "9.",      "00000007", ".5"}[rng() % 12];
+    }
+    std::string d = digits(1 + rng() % 7);
+    if (rng() % 4 != 0)
+      d.insert(rng() % (d.size() + 1), ".");
+    return d;
+  };
+  int answered = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::vector<std::string> words;
+    for (int r = 0; r < 8; ++r) {
+      if (rng() % 256 == 0) {
+        for (const char* w : {"0", "00", "0", "0.0"})
+          words.emplace_back(w);
+        continue;
+      }
+      std::string amount = digits(1 + rng() % 16);
+      std::string payment = rng() % 4 == 0 ? amount : digits(1 + rng() % 16);
+      std::string years =
+          rng() % 8 == 0 ? std::to_string(87378 + rng() % 8) : digits(1 + rng() % 3);
+      for (std::string* w : {&amount, &payment, &years})
+        words.push_back(*w);
+      words.push_back(rate());
+    }
+    Layout l(words);
+    ASSERT_EQ(misanswered(answer_eight(l), l, words, &answered), "");
+  }
+  EXPECT_GT(answered, 18000);
+}
+
 #if defined(__x86_64__)
 // rate_word_verdicts() on eight rate words, each record's integers given,
 // the bounds of each rate stored in lower and upper (both the value where
