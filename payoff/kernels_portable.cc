@@ -12,6 +12,11 @@ std::size_t answer_eight_portable(const char* p, const char* end, const std::uin
   v.by_word = 0;
   v.decided = 0;
   v.yes = 0;
+  // Whether a plain record of four zeros, the end record, is among the
+  // eight: answer_values() would refuse the eight for it, as it is never
+  // decided here, so the test is made once for all eight.
+  std::uint64_t all_zero = 0;
+#pragma GCC unroll 8
   for (std::size_t r = 0; r < 8; ++r) {
     const std::uint32_t* first = starts + 4 * r;
     const std::uint32_t* last = ends + 4 * r;
@@ -27,13 +32,17 @@ std::size_t answer_eight_portable(const char* p, const char* end, const std::uin
       continue;
     }
     v.decimals[r] = decimals;
-    // The verdicts the digits settle, as answer_values() would take them,
-    // but for the end record, which it refuses.
+    all_zero |= static_cast<std::uint64_t>(plain_end_record(v, r));
     bool yes = false;
     bool settled = settled_by_digits(v.amount[r], v.payment[r], v.years[r],
                                      PlainRate{v.rate[r], decimals}, &yes);
-    v.decided |= static_cast<unsigned>(settled & !plain_end_record(v, r)) << r;
+    v.decided |= static_cast<unsigned>(settled) << r;
     v.yes |= static_cast<unsigned>(yes) << r;
   }
+  if (all_zero != 0)
+    return 0;
+  // The usual eight, every one settled by its digits, need nothing more.
+  if (v.decided == 0xFF)
+    return write_eight_lines(v.yes, to);
   return answer_values(v, p, end, starts, ends, to);
 }
