@@ -75,6 +75,22 @@ std::uint64_t Tokens::line_feed_mask_portable(const char* p) {
 
 namespace {
 
+// The table's entries by halves: the first four of every byte's, then
+// the last four, so that a byte's half is found at 8 bytes times the
+// byte from where its half begins, with no sum to form its address.
+struct PositionHalves {
+  std::uint16_t of[2][256][4];
+};
+constexpr PositionHalves position_halves() {
+  PositionHalves t{};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int i = 0; i < 8; ++i)
+      t.of[i / 4][byte][i % 4] = kBytePositions.of[byte][i];
+  }
+  return t;
+}
+inline constexpr PositionHalves kPositionHalves = position_halves();
+
 // The offsets base + i of the bits i set in `bits`, appended at
 // out[*count]: each byte's eight entries from the table, four 16-bit
 // offsets to a 64-bit word, with base + 8b added to each at once. The
@@ -82,17 +98,19 @@ namespace {
 // every sum stays below kStretch < 2^16, so no lane carries into the next.
 inline void append_by_bytes(std::uint16_t* out, std::size_t* count, std::uint64_t bits,
                             std::uint32_t base) {
+  constexpr std::uint64_t kLanes = 0x0001000100010001;
   std::uint16_t* at = out + *count;
+  std::uint64_t offset = base * kLanes;
   for (unsigned b = 0; b < 8; ++b) {
     auto byte = static_cast<unsigned>(bits >> (8 * b) & 0xFF);
-    std::uint64_t offset = (base + 8 * b) * std::uint64_t{0x0001000100010001};
     for (std::size_t half = 0; half < 2; ++half) {
       std::uint64_t positions = 0;
-      std::memcpy(&positions, kBytePositions.of[byte] + 4 * half, sizeof positions);
+      std::memcpy(&positions, kPositionHalves.of[half][byte], sizeof positions);
       positions += offset;
       std::memcpy(at + 4 * half, &positions, sizeof positions);
     }
     at += kBytePositions.count[byte];
+    offset += 8 * kLanes;
   }
   *count = static_cast<std::size_t>(at - out);
 }
