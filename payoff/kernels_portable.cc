@@ -16,7 +16,6 @@ std::size_t answer_eight_portable(const char* p, const char* end, const std::uin
   // eight: answer_values() would refuse the eight for it, as it is never
   // decided here, so the test is made once for all eight.
   std::uint64_t all_zero = 0;
-#pragma GCC unroll 8
   for (std::size_t r = 0; r < 8; ++r) {
     const std::uint32_t* first = starts + 4 * r;
     const std::uint32_t* last = ends + 4 * r;
