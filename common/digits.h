@@ -62,19 +62,18 @@ inline int hex_digit_run(const char* p) {
 inline bool all_digits(std::uint64_t x, int n) { return (non_digits(x) << (64 - 8 * n)) == 0; }
 
 // The value of the first n (1 to 8) bytes of x, all digits, at once.
+// Pairs are joined in place, then quads and the whole by two products
+// side by side: three products in a row (digits, pairs, quads) take
+// fewer operations, but each waits on the last, and payoff ran 1% slower.
 inline std::uint64_t digits_value(std::uint64_t x, int n) {
   // Digit values, the first in the low byte; shifting the n digits to the
-  // high end makes the low bytes leading zeros of an 8-digit number. Then
-  // neighbours are joined, the lower (more significant) times 10, 100 and
-  // 10^4 plus the higher, each by one product whose middle holds the sum:
-  // bytes hold at most 9 + 10 * 9, 16-bit lanes 99 + 100 * 99 and 32-bit
-  // ones 9999 + 10^4 * 9999, so no lane overflows into the one that
-  // holds the next sum, and the masks drop what the products leave
-  // beside it.
+  // high end makes the low bytes leading zeros of an 8-digit number.
   x = (x - 0x3030303030303030) << (8 * (8 - n));
-  x = ((x * (1 + (10 << 8))) >> 8) & 0x00FF00FF00FF00FF;
-  x = ((x * (1 + (100 << 16))) >> 16) & 0x0000FFFF0000FFFF;
-  return (x * (1 + (10000ULL << 32))) >> 32;
+  x = x * 10 + (x >> 8);  // pairs of digits
+  x = (((x & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+       (((x >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+      32;
+  return x;
 }
 
 // The value of the n (1 to 8) digits at p.
