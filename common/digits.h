@@ -57,12 +57,14 @@ inline int hex_digit_run(const char* p) {
   return marks == 0 ? 8 : std::countr_zero(marks) / 8;
 }
 
-// True if the first n (1 to 8) bytes of x are all digits.
-inline bool all_digits(std::uint64_t x, int n) {
-  return (non_digits(x) & (~std::uint64_t{0} >> (64 - 8 * n))) == 0;
-}
+// True if the first n (1 to 8) bytes of x are all digits: the shift keeps
+// their marks alone, by the same count as digits_value() shifts them.
+inline bool all_digits(std::uint64_t x, int n) { return (non_digits(x) << (64 - 8 * n)) == 0; }
 
 // The value of the first n (1 to 8) bytes of x, all digits, at once.
+// Pairs are joined in place, then quads and the whole by two products
+// side by side: three products in a row (digits, pairs, quads) take
+// fewer operations, but each waits on the last, and payoff ran 1% slower.
 inline std::uint64_t digits_value(std::uint64_t x, int n) {
   // Digit values, the first in the low byte; shifting the n digits to the
   // high end makes the low bytes leading zeros of an 8-digit number.

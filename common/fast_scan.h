@@ -174,8 +174,9 @@ inline bool plain_decimal_word(const char* p, std::size_t n, std::uint64_t* mant
   }
   if (size < 2)
     return false;
-  // The point taken out: the bytes after it move down by one.
-  std::uint64_t below = at == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * at);
+  // The point taken out: the bytes after it move down by one. `below`
+  // keeps those before it; at < size <= 8, so the shift is below 64.
+  std::uint64_t below = (std::uint64_t{1} << (8 * at)) - 1;
   std::uint64_t packed = (x & below) | ((x >> 8) & ~below);
   if (!digits::all_digits(packed, size - 1))
     return false;

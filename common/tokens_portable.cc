@@ -13,22 +13,31 @@ constexpr std::uint64_t kHigh = 0x8080808080808080;  // each byte's top bit
 constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
 
 // Word-at-a-time byte tests on 8 bytes x, the first byte lowest (as
-// load_le64 gives them on any byte order): each answer has the top bit
-// of the bytes that pass, and no other bit. Every sum below adds at most
-// 0x7F + 0x7F to a byte's low 7 bits, so no carry crosses into the next
-// byte: the answers are exact, not the usual "some byte is zero".
+// load_le64 gives them on any byte order), and low = x & kLow7: each
+// answer has the top bit set of the bytes that fail the test, and
+// clear of those that pass (the bits below it are of no meaning; the
+// passing bytes are marked by their complement, once 64 bytes have been
+// gathered, which saves a complement of every word). Every sum below
+// stays within a byte's 8 bits from its low 7 (at most 0x7F + 0x7F),
+// and no difference borrows, so nothing crosses into the next byte: the
+// answers are exact, not the usual "some byte is zero".
 
-// The bytes equal to 0.
-inline std::uint64_t zero_bytes(std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x) & kHigh; }
+// The bytes that are not white space (' ', or '\t' to '\r': 9 to 13). With
+// l the low 7 bits of a byte c: 0x88 - l keeps its top bit exactly where
+// l <= 8 (and stays above 8, so it borrows nothing); l + 0x72 reaches
+// it exactly where l >= 14; (l ^ 0x20) + 0x7F where l != 0x20; and a
+// byte with c's own top bit set is no white space.
+inline std::uint64_t not_space_bytes(std::uint64_t x, std::uint64_t low) {
+  std::uint64_t below_tab = 0x88 * kOnes - low;
+  std::uint64_t past_cr = low + 0x72 * kOnes;
+  std::uint64_t not_blank = (low ^ (' ' * kOnes)) + kLow7;
+  return ((below_tab | past_cr) & not_blank) | x;
+}
 
-// White space: ' ', or '\t' to '\r' (9 to 13). With l the low 7 bits of
-// a byte c: l + 0x77 reaches 0x80 exactly where l >= 9; l + 0x72 stays
-// below 0x80 exactly where l <= 13; and c's own top bit must be clear.
-inline std::uint64_t space_bytes(std::uint64_t x) {
-  std::uint64_t low = x & kLow7;
-  std::uint64_t from_tab = low + 0x77 * kOnes;
-  std::uint64_t past_cr = (low + 0x72 * kOnes) | x;
-  return (from_tab & ~past_cr & kHigh) | zero_bytes(x ^ (' ' * kOnes));
+// The bytes other than '\n', in the same way: (l ^ '\n') + 0x7F keeps its
+// top bit exactly where l != '\n'.
+inline std::uint64_t not_line_feed_bytes(std::uint64_t x, std::uint64_t low) {
+  return ((low ^ ('\n' * kOnes)) + kLow7) | x;
 }
 
 // The top bits of the 8 bytes as 8 bits, byte i's as bit i. After the
@@ -37,7 +46,7 @@ inline std::uint64_t space_bytes(std::uint64_t x) {
 // at a bit of its own (8i + 7j = 8i' + 7j' needs j - j' a multiple of
 // 8), so no sum carries.
 inline std::uint64_t top_bits(std::uint64_t flags) {
-  return ((flags >> 7) * 0x0102040810204080) >> 56;
+  return (((flags & kHigh) >> 7) * 0x0102040810204080) >> 56;
 }
 
 }  // namespace
@@ -47,21 +56,40 @@ void Tokens::masks_portable(const char* p, std::uint64_t* space, std::uint64_t* 
   std::uint64_t nl = 0;
   for (unsigned i = 0; i < 64; i += 8) {
     std::uint64_t x = load_le64(p + i);
-    s |= top_bits(space_bytes(x)) << i;
-    nl |= top_bits(zero_bytes(x ^ ('\n' * kOnes))) << i;
+    std::uint64_t low = x & kLow7;
+    s |= top_bits(not_space_bytes(x, low)) << i;
+    nl |= top_bits(not_line_feed_bytes(x, low)) << i;
   }
-  *space = s;
-  *newline = nl;
+  *space = ~s;
+  *newline = ~nl;
 }
 
 std::uint64_t Tokens::line_feed_mask_portable(const char* p) {
   std::uint64_t nl = 0;
-  for (unsigned i = 0; i < 64; i += 8)
-    nl |= top_bits(zero_bytes(load_le64(p + i) ^ ('\n' * kOnes))) << i;
-  return nl;
+  for (unsigned i = 0; i < 64; i += 8) {
+    std::uint64_t x = load_le64(p + i);
+    nl |= top_bits(not_line_feed_bytes(x, x & kLow7)) << i;
+  }
+  return ~nl;
 }
 
 namespace {
+
+// The table's entries by halves: the first four of every byte's, then
+// the last four, so that a byte's half is found at 8 bytes times the
+// byte from where its half begins, with no sum to form its address.
+struct PositionHalves {
+  std::uint16_t of[2][256][4];
+};
+constexpr PositionHalves position_halves() {
+  PositionHalves t{};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int i = 0; i < 8; ++i)
+      t.of[i / 4][byte][i % 4] = kBytePositions.of[byte][i];
+  }
+  return t;
+}
+inline constexpr PositionHalves kPositionHalves = position_halves();
 
 // The offsets base + i of the bits i set in `bits`, appended at
 // out[*count]: each byte's eight entries from the table, four 16-bit
@@ -70,17 +98,19 @@ namespace {
 // every sum stays below kStretch < 2^16, so no lane carries into the next.
 inline void append_by_bytes(std::uint16_t* out, std::size_t* count, std::uint64_t bits,
                             std::uint32_t base) {
+  constexpr std::uint64_t kLanes = 0x0001000100010001;
   std::uint16_t* at = out + *count;
+  std::uint64_t offset = base * kLanes;
   for (unsigned b = 0; b < 8; ++b) {
     auto byte = static_cast<unsigned>(bits >> (8 * b) & 0xFF);
-    std::uint64_t offset = (base + 8 * b) * std::uint64_t{0x0001000100010001};
     for (std::size_t half = 0; half < 2; ++half) {
       std::uint64_t positions = 0;
-      std::memcpy(&positions, kBytePositions.of[byte] + 4 * half, sizeof positions);
+      std::memcpy(&positions, kPositionHalves.of[half][byte], sizeof positions);
       positions += offset;
       std::memcpy(at + 4 * half, &positions, sizeof positions);
     }
     at += kBytePositions.count[byte];
+    offset += 8 * kLanes;
   }
   *count = static_cast<std::size_t>(at - out);
 }

@@ -195,6 +195,32 @@ TEST_P(EightTest, AnswersEightRecordsOrLeavesThemAll) {
   }
 }
 
+// The end record leaves all eight to the slower ways wherever it stands
+// among them, before or after records that are settled, open or of rates
+// of other spellings.
+TEST_P(EightTest, LeavesAllEightWhereverTheEndRecordStands) {
+  const std::vector<std::vector<std::string>> records = {
+      {"1000", "200", "10", "5"},      {"2", "1", "87382", "1"},  {"9", "1", "30", "nan"},
+      {"1", "9", "30", "7.5"},         {"9", "1", "30", "1.2e1"}, {"99", "1", "1", "1200.5"},
+      {"78455", "1", "30", ".000001"}, {"5", "3", "0", "0.5"}};
+  const std::vector<std::vector<std::string>> ends = {{"0", "0", "0", "0"},
+                                                      {"0", "-0", "+0", "0.00"}};
+  for (const std::vector<std::string>& end : ends) {
+    for (std::size_t at = 0; at < 8; ++at) {
+      std::vector<std::string> words;
+      for (std::size_t r = 0; r < 8; ++r) {
+        const std::vector<std::string>& record = r == at ? end : records[r];
+        words.insert(words.end(), record.begin(), record.end());
+      }
+      EXPECT_EQ(answer_eight(Layout(words)), "") << "the end record as record " << at;
+    }
+  }
+  std::vector<std::string> words;
+  for (const std::vector<std::string>& record : records)
+    words.insert(words.end(), record.begin(), record.end());
+  EXPECT_EQ(answer_eight(Layout(words)), verdicts(words));
+}
+
 TEST_P(EightTest, AnswersEightAsTheRuleOnRandomRecords) {
   std::mt19937_64 rng(20);
   auto number = [&](int digits) {
