@@ -19,9 +19,11 @@ with glibc's own choices (pow among them) those of such a CPU
 (GLIBC_TUNABLES). "native" is the default build choosing at run time.
 
 Usage: bench/run.py [--build DIR] [--runs N] [--scale S] [--giant MB]
-                    [--only PROGRAM] [--set NAME | --sets LIST] [--pin CPU]
+                    [--only NAME] [--set NAME | --sets LIST] [--pin CPU]
                     [--stdin-pipe] [--check-memory] [--start-up]
                     [--write-docs] [--smoke]
+  --only NAME       one program's workloads (payoff), or one workload
+                    (payoff.whole)
   --set NAME        one kernel set: native, avx512, avx2, ssse3, sse2, portable
   --sets LIST       several, comma-separated, or "all": every set this
                     machine runs; a table of "of floor" per set follows
@@ -250,7 +252,7 @@ def run_set(bench, args, kernel_set, data, workloads, stdin_pipe, results):
                             workload=workload, size=size, time=t, ratio=ratio, floor=floor,
                             of_floor=of_floor, peak=peak / 1024))
 
-    if args.start_up or not (not args.only or args.only == "encipher") or not giant_base:
+    if args.start_up or args.only not in (None, "encipher") or not giant_base:
         return
     path = os.path.join(data, "encipher.giant.in")
     size = os.path.getsize(path) / 1e6
@@ -275,7 +277,7 @@ def start_up(bench, args, data, results):
           " pipe); median run times")
     repeat = max(20, int(500 * min(1.0, args.scale * 10)))
     for program in ONE_RECORD:
-        if args.only and program != args.only:
+        if args.only and program != args.only.split(".")[0]:
             continue
         path = os.path.join(data, program + ".one")
         fast = os.path.join(args.build, program)
@@ -476,7 +478,7 @@ def main():
     workloads = sorted(f[:-3] for f in os.listdir(data) if f.endswith(".in"))
     workloads = [w for w in workloads if not w.endswith(".giant")]
     if args.only:
-        workloads = [w for w in workloads if w.startswith(args.only + ".")]
+        workloads = [w for w in workloads if w == args.only or w.startswith(args.only + ".")]
     if args.start_up:
         workloads = []
 
