@@ -244,14 +244,58 @@ constexpr std::size_t kStartsText = 4096;
   return top;
 }
 
+// A text whose columns hold at most four bytes (q = n / k <= 3) over k >=
+// 16 columns starting at start[] (the table padded to a whole group of
+// 16), 16 columns at a time, the last group first: the four bytes from
+// each column's top, interleaved by bytes, pairs, quads and halves, are
+// rows 0 to 3 of the group, each stored whole at r k + first, or at n
+// where that is at or past n. (An 8 x 8 block would load and store eight
+// rows for four.) A row of the group is row r of columns first to first +
+// 15, whose bytes lie within their columns for r < q and, for r = q, for
+// the columns below m, which are those whose positions are below n;
+// every other byte lands at or past n, or, for the last group, in the
+// next row's first columns, which the first group, stored last, writes
+// over. The stores reach at most n + 16 <= n + k + 8, the loads 3 bytes
+// past the last column's start.
+[[gnu::always_inline]] inline void transpose_short_columns(const char* text,
+                                                           const std::uint16_t* start,
+                                                           std::size_t n, std::size_t k,
+                                                           char* out) {
+  for (std::size_t first = (k - 1) / 16 * 16;; first -= 16) {
+    __m128i c[16];
+    for (std::size_t i = 0; i < 16; ++i)
+      c[i] = _mm_loadu_si32(text + start[first + i]);
+    __m128i a[8];
+    for (std::size_t i = 0; i < 8; ++i)
+      a[i] = _mm_unpacklo_epi8(c[2 * i], c[2 * i + 1]);
+    __m128i b[4];  // rows 0-3 of four columns, four bytes a row
+    for (std::size_t i = 0; i < 4; ++i)
+      b[i] = _mm_unpacklo_epi16(a[2 * i], a[2 * i + 1]);
+    __m128i low01 = _mm_unpacklo_epi32(b[0], b[1]);  // rows 0-1 of columns 0-7
+    __m128i low23 = _mm_unpackhi_epi32(b[0], b[1]);
+    __m128i high01 = _mm_unpacklo_epi32(b[2], b[3]);  // rows 0-1 of columns 8-15
+    __m128i high23 = _mm_unpackhi_epi32(b[2], b[3]);
+    const __m128i rows[4] = {_mm_unpacklo_epi64(low01, high01), _mm_unpackhi_epi64(low01, high01),
+                             _mm_unpacklo_epi64(low23, high23), _mm_unpackhi_epi64(low23, high23)};
+    for (std::size_t r = 0; r < 4; ++r)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::min(r * k + first, n)), rows[r]);
+    if (first == 0)
+      break;
+  }
+}
+
 // The blocks of transpose_blocks(), from the columns' starts in start[]
-// (column j at start[j], the table padded to a whole group of eight),
+// (column j at start[j], the table padded to a whole group of 16),
 // after the rows that interleaved_rows() takes with 2 to 4 columns (one
 // group of columns, whose blocks then start at that row, a multiple of 8).
 [[gnu::always_inline]] inline void transpose_from_starts(const char* text,
                                                          const std::uint16_t* start, std::size_t n,
                                                          std::size_t k, char* out) {
   std::size_t q = n / k;
+  if (q <= 3 && k >= 16) {
+    transpose_short_columns(text, start, n, k, out);
+    return;
+  }
   std::size_t done = interleaved_rows(text, start, n, k, out);
   for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
     const std::uint16_t* column = start + first;
@@ -276,12 +320,12 @@ constexpr std::size_t kStartsText = 4096;
                                                          std::size_t k, char* out) {
   std::size_t q = n / k;
   std::size_t m = n % k;
-  alignas(16) std::uint16_t start[kStartsText + 8];
+  alignas(16) std::uint16_t start[kStartsText + 16];
   const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
   const __m128i last = _mm_set1_epi16(static_cast<short>(k - 1));
   const __m128i rows = _mm_set1_epi16(static_cast<short>(q));
   const __m128i longer = _mm_set1_epi16(static_cast<short>(m));
-  for (std::size_t j = 0; j < k; j += 8) {
+  for (std::size_t j = 0; j < (k + 15) / 16 * 16; j += 8) {
     __m128i column =
         _mm_min_epi16(_mm_add_epi16(lanes, _mm_set1_epi16(static_cast<short>(j))), last);
     _mm_store_si128(reinterpret_cast<__m128i*>(start + j),
