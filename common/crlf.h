@@ -4,7 +4,9 @@
 #ifndef COMMON_CRLF_H_
 #define COMMON_CRLF_H_
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "common/cpu.h"
 
@@ -22,6 +24,21 @@ inline char* squeeze_crlf_bytes(const char* in, const char* end, char* out) {
   }
   return out;
 }
+// Tables of the vector squeezes, looked up by the place k of the one CR
+// to drop in 16 bytes (16: none): row k's byte i is byte(k, i).
+struct alignas(16) PlaceRow {
+  std::array<std::uint8_t, 16> at;
+};
+template <typename Byte>
+constexpr std::array<PlaceRow, 17> rows_by_place(Byte byte) {
+  std::array<PlaceRow, 17> rows{};
+  for (unsigned k = 0; k <= 16; ++k) {
+    for (unsigned i = 0; i < 16; ++i)
+      rows[k].at[i] = static_cast<std::uint8_t>(byte(k, i));
+  }
+  return rows;
+}
+
 std::size_t squeeze_crlf_portable(char* p, std::size_t n);
 std::size_t squeeze_crlf_sse2(char* p, std::size_t n);
 std::size_t squeeze_crlf_avx2(char* p, std::size_t n);

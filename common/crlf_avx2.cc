@@ -38,23 +38,10 @@ constexpr PackOrders pack_orders() {
 
 constexpr PackOrders kPackOrders = pack_orders();
 
-// Entry k is the order of a 16-byte half that drops its byte k and keeps
-// the rest; entry 16 keeps all sixteen.
-struct alignas(16) SkipOrder {
-  std::array<std::uint8_t, 16> at;
-};
-using SkipOrders = std::array<SkipOrder, 17>;
-
-constexpr SkipOrders skip_orders() {
-  SkipOrders orders{};
-  for (unsigned k = 0; k <= 16; ++k) {
-    for (unsigned i = 0; i < 16; ++i)
-      orders[k].at[i] = static_cast<std::uint8_t>(i < k || i == 15 ? i : i + 1);
-  }
-  return orders;
-}
-
-constexpr SkipOrders kSkipOrders = skip_orders();
+// Row k is the order of a 16-byte half that drops its byte k and keeps
+// the rest; row 16 keeps all sixteen.
+constexpr auto kSkipOrders =
+    rows_by_place([](unsigned k, unsigned i) { return i < k || i == 15 ? i : i + 1; });
 
 // The 32 bytes of v, closed up over the bytes `drop` marks, written from
 // `out`; returns the new end. Each store reaches at most 16 bytes past

@@ -12,22 +12,8 @@
 
 namespace {
 
-// Entry k has the bytes from place k up set, entry 16 none.
-struct alignas(16) Above {
-  std::array<std::uint8_t, 16> at;
-};
-using AboveMasks = std::array<Above, 17>;
-
-constexpr AboveMasks above_masks() {
-  AboveMasks masks{};
-  for (unsigned k = 0; k <= 16; ++k) {
-    for (unsigned i = 0; i < 16; ++i)
-      masks[k].at[i] = i >= k ? 0xFF : 0;
-  }
-  return masks;
-}
-
-constexpr AboveMasks kAbove = above_masks();
+// Row k has the bytes from place k up set, row 16 none.
+constexpr auto kAbove = rows_by_place([](unsigned k, unsigned i) { return i >= k ? 0xFF : 0; });
 
 }  // namespace
 
