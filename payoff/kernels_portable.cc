@@ -20,8 +20,8 @@ std::size_t answer_eight_portable(const char* p, const char* end, const std::uin
   // decided here, so the test is made once for all eight.
   bool all_zero = false;
   for (unsigned r = 0; r < 8; ++r) {
-    const std::uint32_t* first = starts + 4 * r;
-    const std::uint32_t* last = ends + 4 * r;
+    const std::uint32_t* first = starts + std::size_t{4} * r;
+    const std::uint32_t* last = ends + std::size_t{4} * r;
     std::int64_t* integers[3] = {&v.amount[r], &v.payment[r], &v.years[r]};
 #pragma GCC unroll 3
     for (unsigned f = 0; f < 3; ++f) {
