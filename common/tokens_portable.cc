@@ -40,13 +40,13 @@ inline std::uint64_t not_line_feed_bytes(std::uint64_t x, std::uint64_t low) {
   return ((low ^ ('\n' * kOnes)) + kLow7) | x;
 }
 
-// The top bits of the 8 bytes as 8 bits, byte i's as bit i. After the
-// shift, byte i's bit is bit 8i; the product with the sum of 2^(7j), j = 1
-// to 8, puts it at 8i + 7(8 - i) = 56 + i, and every other pair (i, j)
-// at a bit of its own (8i + 7j = 8i' + 7j' needs j - j' a multiple of
-// 8), so no sum carries.
+// The top bits of the 8 bytes as 8 bits, byte i's as bit i. Byte i's
+// bit 8i + 7 times the sum of 2^(7j), j = 0 to 7, lands at 8i + 7 + 7j,
+// which is 56 + i for j = 7 - i; the 64 pairs (i, j) land on 64 bits of
+// their own (8i + 7j = 8i' + 7j' needs j - j' a multiple of 8), so no
+// sum carries. Taken in place, the bits need no shift first.
 inline std::uint64_t top_bits(std::uint64_t flags) {
-  return (((flags & kHigh) >> 7) * 0x0102040810204080) >> 56;
+  return ((flags & kHigh) * 0x0002040810204081) >> 56;
 }
 
 }  // namespace
@@ -58,10 +58,13 @@ void Tokens::masks_portable(const char* p, std::uint64_t* space, std::uint64_t* 
     std::uint64_t x = load_le64(p + i);
     std::uint64_t low = x & kLow7;
     s |= top_bits(not_space_bytes(x, low)) << i;
-    nl |= top_bits(not_line_feed_bytes(x, low)) << i;
+    nl |= top_bits((low ^ ('\n' * kOnes)) + kLow7) << i;
   }
+  // A byte whose low 7 bits are those of '\n' but whose top bit is set
+  // is no white space: the line feeds are marked on the low bits alone,
+  // and kept where the byte is white space.
   *space = ~s;
-  *newline = ~nl;
+  *newline = ~nl & ~s;
 }
 
 std::uint64_t Tokens::line_feed_mask_portable(const char* p) {
