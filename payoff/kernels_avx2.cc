@@ -30,11 +30,11 @@ namespace {
   columns[3] = _mm_unpackhi_epi64(t2, t3);
 }
 
-// The bit width of each lane's value y, for y of 1 to 2^32 - 1: 2^52 + y
+// The bit width of each lane's value y, for y of 1 to 2^52 - 1: 2^52 + y
 // is a double exactly (y has fewer bits than its mantissa), and so is y
 // after the subtraction of 2^52, whose exponent field is then 1022 +
 // bit_width(y). 0 gives -1022.
-[[FILTERS_AVX2]] inline __m256i narrow_bit_width(__m256i y) {
+[[FILTERS_AVX2]] inline __m256i bit_width(__m256i y) {
   const __m256i two_to_52 = _mm256_set1_epi64x(0x4330000000000000);
   __m256d exact = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(y, two_to_52)),
                                 _mm256_castsi256_pd(two_to_52));
@@ -42,33 +42,28 @@ namespace {
                           _mm256_set1_epi64x(1022));
 }
 
-// bit_width() of each lane, for lanes of 1 or more (as unsigned): 32 more
-// than that of the high half where it is not 0, else that of the low one.
-[[FILTERS_AVX2]] inline __m256i bit_width(__m256i x) {
-  __m256i high = _mm256_srli_epi64(x, 32);
-  __m256i low = _mm256_and_si256(x, _mm256_set1_epi64x(0xFFFFFFFF));
-  __m256i by_high = _mm256_add_epi64(narrow_bit_width(high), _mm256_set1_epi64x(32));
-  return _mm256_blendv_epi8(by_high, narrow_bit_width(low),
-                            _mm256_cmpeq_epi64(high, _mm256_setzero_si256()));
-}
-
 // The verdicts of settled_by_digits() on four records' lanes: the lanes
 // it settles in *settled, those of them "yes" in *yes (all-ones lanes).
-// Its wrapping arithmetic as there; clearly_unpaid()'s products are
-// exact where its range tests hold, so they are taken in 32-bit halves
-// there (and are of no account elsewhere):
-//  - months <= 2^20 and rate <= 1200 10^6 < 2^32 (decimals at most 6):
-//    months rate < 2^51 by one 32-bit multiply, and that times 3607 is
-//    below 2^63, taken as Lanes4::times() takes it, modulo 2^64;
+// Its wrapping arithmetic as there. clearly_unpaid() is tried only on
+// differences below 2^52, whose width bit_width() reads in a few steps
+// (at most 52, so its test width < 60 holds); the few above are left to
+// the verdicts one by one. Its products are exact where its range tests
+// hold, so they are taken by 32-bit multiplies there (and are of no
+// account elsewhere):
+//  - months <= 2^20, so months 3607 < 2^32 (3607 < 2^12), and rate <=
+//    1200 10^6 < 2^32 (decimals at most 6): their product, months rate
+//    3607 < 2^51 3607 < 2^63, by two multiplies;
 //  - (60 - width) 10^decimals <= 59 10^6 < 2^32 (for a difference of 0,
 //    whose width reads -1022, 1082 10^6, still below 2^32; that lane is
 //    "yes" whatever the products), and that times 3 10^6 is below 2^52,
-//    by two 32-bit multiplies;
+//    by two multiplies;
 // so both sides are below 2^63, where the signed compare is the
 // unsigned one.
 [[FILTERS_AVX2]] inline void settle_by_digits(__m256i amount, __m256i payment, __m256i years,
                                               __m256i rate, __m256i decimals, __m256i* settled,
                                               __m256i* yes) {
+  static_assert(proof::kMostMonths * proof::kSlopeNumerator < std::uint64_t{1} << 32 &&
+                proof::kMostRate * 1000000 < std::uint64_t{1} << 32);
   __m256i difference = _mm256_sub_epi64(amount, payment);
   __m256i months = _mm256_add_epi64(_mm256_slli_epi64(years, 3), _mm256_slli_epi64(years, 2));
   __m256i width = bit_width(difference);
@@ -77,15 +72,18 @@ namespace {
   __m256i scale =
       _mm256_and_si256(_mm256_permutevar8x32_epi32(powers, decimals), Lanes4::all(0xFFFFFFFF));
   const __m256i clear_bits = Lanes4::all(proof::kClearBits);
+  // Below 2^52 as signed: the lanes of a difference below 1 pass too, and
+  // are "yes" whatever the test says.
+  __m256i narrow = _mm256_cmpgt_epi64(Lanes4::all(std::int64_t{1} << 52), difference);
   __m256i in_range = _mm256_andnot_si256(
       Lanes4::above(months, Lanes4::all(static_cast<std::int64_t>(proof::kMostMonths))),
       _mm256_andnot_si256(
           _mm256_cmpgt_epi64(rate, _mm256_mul_epu32(scale, Lanes4::all(static_cast<std::int64_t>(
                                                                proof::kMostRate)))),
-          _mm256_and_si256(_mm256_cmpgt_epi64(Lanes4::all(7), decimals),
-                           _mm256_cmpgt_epi64(clear_bits, width))));
-  __m256i growth = Lanes4::times(_mm256_mul_epu32(months, rate),
-                                 static_cast<std::int64_t>(proof::kSlopeNumerator));
+          _mm256_and_si256(_mm256_cmpgt_epi64(Lanes4::all(7), decimals), narrow)));
+  __m256i growth = _mm256_mul_epu32(
+      _mm256_mul_epu32(months, Lanes4::all(static_cast<std::int64_t>(proof::kSlopeNumerator))),
+      rate);
   __m256i room = _mm256_mul_epu32(_mm256_mul_epu32(_mm256_sub_epi64(clear_bits, width), scale),
                                   Lanes4::all(static_cast<std::int64_t>(proof::kSlopeDenominator)));
   *yes = _mm256_cmpgt_epi64(Lanes4::all(1), difference);
