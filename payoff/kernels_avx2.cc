@@ -14,20 +14,28 @@
 
 namespace {
 
-// Rows of four 32-bit offsets (a record's four words) turned into
-// columns (a field of four records).
-[[FILTERS_AVX2]] inline void transpose(const std::uint32_t* rows, __m128i* columns) {
-  auto row = [rows](std::size_t r) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 4 * r));
-  };
-  __m128i t0 = _mm_unpacklo_epi32(row(0), row(1));
-  __m128i t1 = _mm_unpacklo_epi32(row(2), row(3));
-  __m128i t2 = _mm_unpackhi_epi32(row(0), row(1));
-  __m128i t3 = _mm_unpackhi_epi32(row(2), row(3));
-  columns[0] = _mm_unpacklo_epi64(t0, t1);
-  columns[1] = _mm_unpackhi_epi64(t0, t1);
-  columns[2] = _mm_unpacklo_epi64(t2, t3);
-  columns[3] = _mm_unpackhi_epi64(t2, t3);
+// The sizes of the words of four records, record k's words from
+// starts[4k] to starts[4k + 3] and ending at ends[4k] to ends[4k + 3],
+// as columns: the sizes of field f of the four records in columns[f].
+// Two records' rows in each 256-bit vector; one unpack pairs records 0
+// and 2, 1 and 3, and a permute puts the four in order.
+[[FILTERS_AVX2]] inline __m256i two_rows_of_sizes(const std::uint32_t* starts,
+                                                  const std::uint32_t* ends) {
+  return _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ends)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(starts)));
+}
+[[FILTERS_AVX2]] inline void field_sizes(const std::uint32_t* starts, const std::uint32_t* ends,
+                                         __m128i* columns) {
+  __m256i early = two_rows_of_sizes(starts, ends);         // records 0 and 1
+  __m256i late = two_rows_of_sizes(starts + 8, ends + 8);  // records 2 and 3
+  // Fields 0 and 1 as r0 r2 r0 r2 | r1 r3 r1 r3, then r0 r1 r2 r3 twice.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  __m256i low = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi32(early, late), order);
+  __m256i high = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi32(early, late), order);
+  columns[0] = _mm256_castsi256_si128(low);
+  columns[1] = _mm256_extracti128_si256(low, 1);
+  columns[2] = _mm256_castsi256_si128(high);
+  columns[3] = _mm256_extracti128_si256(high, 1);
 }
 
 // The bit width of each lane's value y, for y of 1 to 2^52 - 1: 2^52 + y
@@ -192,13 +200,11 @@ struct Rates {
   return r;
 }
 
-// The rate words of four records, starts at `first`, ends at `last`
-// (rows of offsets as Lanes4::heads() takes them): plain ones, the usual
-// case, as before; where any is not, all four again by spelled_rates().
-[[FILTERS_AVX2]] inline Rates read_rates(const char* p, const std::uint32_t* rows, __m128i first,
-                                         __m128i last) {
+// The rate words of four records, of the sizes `size32` (starts in rows
+// of offsets as Lanes4::heads() takes them): plain ones, the usual case,
+// as before; where any is not, all four again by spelled_rates().
+[[FILTERS_AVX2]] inline Rates read_rates(const char* p, const std::uint32_t* rows, __m128i size32) {
   const __m256i zero = _mm256_setzero_si256();
-  __m128i size32 = _mm_sub_epi32(last, first);
   __m256i size = _mm256_cvtepu32_epi64(size32);
   __m256i head = Lanes4::heads(p, rows, 3);
   Rates r{};
@@ -267,17 +273,15 @@ struct Rates {
   __m256i ends_run = zero;  // the end record, of a plain rate
   for (std::size_t half = 0; half < 2; ++half) {
     __m256i fields[3];
-    __m128i first[4];
-    __m128i last[4];
-    transpose(starts + 16 * half, first);
-    transpose(ends + 16 * half, last);
+    __m128i sizes[4];
+    field_sizes(starts + 16 * half, ends + 16 * half, sizes);
     // Each integer field: at most 8 digits in every lane, the usual case;
     // else up to 16 digits; else again by the longest way. Unrolled, so
     // that the fields stay in registers.
 #pragma GCC unroll 3
     for (int f = 0; f < 3; ++f) {
       const std::uint32_t* rows = starts + 16 * half;
-      __m256i size = _mm256_cvtepu32_epi64(_mm_sub_epi32(last[f], first[f]));
+      __m256i size = _mm256_cvtepu32_epi64(sizes[f]);
       __m256i head = Lanes4::heads(p, rows, f);
       __m256i digits = to_top<Lanes4>(head, size);
       __m256i odd = _mm256_or_si256(_mm256_subs_epu8(digits, _mm256_set1_epi8(9)),
@@ -294,7 +298,7 @@ struct Rates {
     // The rate: its spelling (see read_rates()), and the verdicts the
     // digits settle, and the end record, of the lanes not left to their
     // words; nothing where all are (rates of other spellings come in runs).
-    Rates rates = read_rates(p, starts + 16 * half, first[3], last[3]);
+    Rates rates = read_rates(p, starts + 16 * half, sizes[3]);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(v.rate + 4 * half), rates.value);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(v.decimals + 4 * half), rates.decimals);
     __m256i by_word = _mm256_or_si256(rates.other, rates.nan);
