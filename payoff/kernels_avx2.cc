@@ -3,6 +3,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "common/cpu.h"
@@ -48,6 +49,23 @@ namespace {
                                 _mm256_castsi256_pd(two_to_52));
   return _mm256_sub_epi64(_mm256_srli_epi64(_mm256_castpd_si256(exact), 52),
                           _mm256_set1_epi64x(1022));
+}
+
+// bit_width() of each lane, for lanes of 1 or more (as unsigned): 32 more
+// than that of the high half where it is not 0, else that of the low one.
+[[FILTERS_AVX2]] inline __m256i wide_bit_width(__m256i x) {
+  __m256i high = _mm256_srli_epi64(x, 32);
+  __m256i low = _mm256_and_si256(x, _mm256_set1_epi64x(0xFFFFFFFF));
+  __m256i by_high = _mm256_add_epi64(bit_width(high), _mm256_set1_epi64x(32));
+  return _mm256_blendv_epi8(by_high, bit_width(low),
+                            _mm256_cmpeq_epi64(high, _mm256_setzero_si256()));
+}
+
+// Lanes of 0 to 2^52 - 1 as doubles, exactly: 2^52 + y is one, as above.
+[[FILTERS_AVX2]] inline __m256d small_to_double(__m256i y) {
+  const __m256i two_to_52 = _mm256_set1_epi64x(0x4330000000000000);
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(y, two_to_52)),
+                       _mm256_castsi256_pd(two_to_52));
 }
 
 // The verdicts of settled_by_digits() on four records' lanes: the lanes
@@ -248,6 +266,97 @@ struct Rates {
   *yes = _mm256_or_si256(*yes, nan_yes);
 }
 
+// The bounds of settled_by_bounds() on the balance's logarithm, at one
+// rate in each lane: the same operations on the same doubles, each
+// rounded as there, with n the months as a double, `down` the lanes of
+// n < 0 and w the difference's bit width as a double. `usable` holds the
+// lanes whose factor is above 0 and finite.
+struct LogBounds {
+  __m256d high, low;
+  __m256i usable;
+};
+[[FILTERS_AVX2]] inline LogBounds log_bounds(__m256d n, __m256i down, __m256d w, __m256d rate) {
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d log2e = _mm256_set1_pd(proof::kLog2E);
+  __m256d factor =
+      _mm256_add_pd(_mm256_mul_pd(_mm256_div_pd(rate, _mm256_set1_pd(proof::kMonthsPerYear)),
+                                  _mm256_set1_pd(proof::kPercent)),
+                    one);
+  __m256d x = _mm256_sub_pd(factor, one);
+  __m256d upper = _mm256_mul_pd(_mm256_mul_pd(n, x), log2e);
+  __m256d lower = _mm256_mul_pd(_mm256_mul_pd(n, _mm256_div_pd(x, factor)), log2e);
+  __m256d by_n = _mm256_castsi256_pd(down);
+  __m256d usable = _mm256_and_pd(_mm256_cmp_pd(factor, _mm256_setzero_pd(), _CMP_GT_OQ),
+                                 _mm256_cmp_pd(factor, _mm256_set1_pd(HUGE_VAL), _CMP_LT_OQ));
+  return {_mm256_add_pd(_mm256_blendv_pd(upper, lower, by_n), w),
+          _mm256_sub_pd(_mm256_add_pd(_mm256_blendv_pd(lower, upper, by_n), w), one),
+          _mm256_castpd_si256(usable)};
+}
+
+// settled_by_bounds() in the lanes of *open, records of a difference of
+// 1 or more whose rate is known to lie between two doubles: those of
+// value / 10^decimals (value below 2^52, decimals 0 to 7) and, in the
+// lanes of `bound`, of (value - 1) / 10^decimals, each the one correctly
+// rounded quotient of exact doubles. A plain rate is the first exactly,
+// as "%lf" reads it; a bound's rate (see Rates) lies in [(value - 1),
+// value) 10^-decimals, so its double, correctly rounded, lies between
+// the two quotients, each rounded the same way. The factor, worked out
+// in doubles, does not fall as the rate grows (each rounding keeps
+// order), and over n >= 0 months the exact growth f^n does not fall as f
+// grows (over n < 0 it does not rise): the logarithm of the exact balance
+// lies between its values at the ends. So the high bound at the end
+// where the growth is larger (the upper rate for n >= 0, the lower for
+// n < 0) is at least it, and the low bound at the other end at most it;
+// the margin covers the rule's roundings at any rate (see payoff.h).
+// Months of 2^51 or more in size, and factors of 0 and below, are left
+// open. Returns the lanes of `open` it settles, and those of them that
+// it settles "yes". Apart, so that the usual eight's registers stay as
+// they were.
+struct Settled {
+  __m256i lanes;
+  __m256i yes;
+};
+[[FILTERS_AVX2, gnu::noinline]] Settled settle_by_log_bounds(__m256i amount, __m256i payment,
+                                                             __m256i years, __m256i value,
+                                                             __m256i decimals, __m256i bound,
+                                                             __m256i open) {
+  __m256i difference = _mm256_sub_epi64(amount, payment);
+  __m256i months = _mm256_add_epi64(_mm256_slli_epi64(years, 3), _mm256_slli_epi64(years, 2));
+  alignas(32) static constexpr double kPowers[8] = {1, 10, 100, 1000, 1e4, 1e5, 1e6, 1e7};
+  __m256d ten = _mm256_i64gather_pd(kPowers, _mm256_and_si256(decimals, Lanes4::all(7)), 8);
+  __m256d upper_rate = _mm256_div_pd(small_to_double(value), ten);
+  __m256d lower_rate = _mm256_div_pd(
+      small_to_double(_mm256_sub_epi64(value, _mm256_and_si256(bound, Lanes4::all(1)))), ten);
+  // |months| < 2^51: 1.5 2^52 + months is a double exactly, its bits those
+  // of 1.5 2^52 plus months.
+  const __m256i half_range = Lanes4::all(std::int64_t{1} << 51);
+  __m256i in_range =
+      _mm256_and_si256(_mm256_cmpgt_epi64(half_range, months),
+                       _mm256_cmpgt_epi64(months, Lanes4::all(-(std::int64_t{1} << 51))));
+  const __m256i magic = Lanes4::all(0x4338000000000000);
+  __m256d n = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(months, magic)),
+                            _mm256_castsi256_pd(magic));
+  __m256i down = _mm256_cmpgt_epi64(_mm256_setzero_si256(), months);
+  __m256d w = small_to_double(wide_bit_width(difference));
+  LogBounds below = log_bounds(n, down, w, lower_rate);
+  LogBounds above = log_bounds(n, down, w, upper_rate);
+  __m256d by_n = _mm256_castsi256_pd(down);
+  __m256d high = _mm256_blendv_pd(above.high, below.high, by_n);
+  __m256d low = _mm256_blendv_pd(below.low, above.low, by_n);
+  __m256i usable = _mm256_and_si256(_mm256_and_si256(below.usable, above.usable), in_range);
+  const __m256d margin = _mm256_set1_pd(proof::kMargin);
+  const __m256d range = _mm256_set1_pd(proof::kRangeBits);
+  __m256d yes_here =
+      _mm256_or_pd(_mm256_cmp_pd(high, _mm256_sub_pd(_mm256_setzero_pd(), margin), _CMP_LE_OQ),
+                   _mm256_cmp_pd(low, _mm256_add_pd(range, margin), _CMP_GE_OQ));
+  __m256d no_here = _mm256_and_pd(_mm256_cmp_pd(high, _mm256_sub_pd(range, margin), _CMP_LE_OQ),
+                                  _mm256_cmp_pd(low, margin, _CMP_GE_OQ));
+  __m256i here = _mm256_and_si256(open, usable);
+  __m256i settled_yes = _mm256_and_si256(here, _mm256_castpd_si256(yes_here));
+  return {_mm256_or_si256(settled_yes, _mm256_and_si256(here, _mm256_castpd_si256(no_here))),
+          settled_yes};
+}
+
 }  // namespace
 
 // Four records at a time, read as answer_eight_avx512() reads eight:
@@ -313,10 +422,25 @@ struct Rates {
         _mm256_cmpeq_epi64(_mm256_or_si256(_mm256_or_si256(fields[0], fields[1]), fields[2]), zero);
     __m256i all_zero = _mm256_and_si256(integers_zero, _mm256_cmpeq_epi64(rates.value, zero));
     ends_run = _mm256_or_si256(ends_run, _mm256_andnot_si256(by_word, all_zero));
-    // Bounds and NaN only where there are any (they come in runs too).
     __m256i decided = _mm256_andnot_si256(by_word, settled);
-    if (Lanes4::any(_mm256_or_si256(rates.bound, rates.nan)))
+    // Bounds, NaN, and plain rates the digits leave open, only where there
+    // are any (each comes in runs).
+    // (The test: every lane settled or left to its word, and none of a
+    // bound or NaN, as one compare with all ones.)
+    const __m256i ones = _mm256_set1_epi64x(-1);
+    __m256i left = _mm256_or_si256(settled, by_word);
+    if (!_mm256_testc_si256(_mm256_andnot_si256(_mm256_or_si256(rates.bound, rates.nan), left),
+                            ones)) {
+      __m256i open = _mm256_andnot_si256(left, ones);
       settle_bounds_and_nan(rates, fields[2], settled, integers_zero, &yes, &by_word, &decided);
+      if (Lanes4::any(open)) {
+        Settled by_logs = settle_by_log_bounds(fields[0], fields[1], fields[2], rates.value,
+                                               rates.decimals, rates.bound, open);
+        yes = _mm256_or_si256(yes, by_logs.yes);
+        decided = _mm256_or_si256(decided, by_logs.lanes);
+        by_word = _mm256_andnot_si256(by_logs.lanes, by_word);
+      }
+    }
     v.by_word |= lane_bits(by_word) << (4 * half);
     v.decided |= lane_bits(decided) << (4 * half);
     v.yes |= lane_bits(yes) << (4 * half);
