@@ -10,16 +10,21 @@
 #include "common/cpu.h"
 #include "common/tokens.h"
 
+// White space is the bytes \t to \r and ' ': each is the one byte below
+// 0x80 of its low 4 bits that the table holds at their place (0x80,
+// which no byte below 0x80 equals, elsewhere), and a shuffle gives
+// bytes of 0x80 and above 0, which none of them equals.
 [[FILTERS_AVX2]] void Tokens::masks_avx2(const char* p, std::uint64_t* space,
                                          std::uint64_t* newline) {
+  const __m256i white_by_low_bits =
+      _mm256_setr_epi8(' ', -128, -128, -128, -128, -128, -128, -128, -128, '\t', '\n', '\v', '\f',
+                       '\r', -128, -128, ' ', -128, -128, -128, -128, -128, -128, -128, -128, '\t',
+                       '\n', '\v', '\f', '\r', -128, -128);
   std::uint64_t s = 0;
   std::uint64_t nl = 0;
   for (unsigned i = 0; i < 64; i += 32) {
     __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    // \t to \r: v - '\t' at most 4, unsigned.
-    __m256i shifted = _mm256_sub_epi8(v, _mm256_set1_epi8('\t'));
-    __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, _mm256_set1_epi8(4)), shifted);
-    __m256i white = _mm256_or_si256(control, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')));
+    __m256i white = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(white_by_low_bits, v), v);
     s |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(white))) << i;
     __m256i lf = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'));
     nl |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(lf))) << i;
@@ -31,18 +36,29 @@
 namespace {
 
 // The offsets base + i of the bits i set in `bits`, appended at
-// out[*count]: eight entries stored for each byte of the mask.
+// out[*count]: two bytes of the mask at a time, their positions from the
+// table side by side, each byte's place (8 b, below 64) added to them as
+// bytes, then widened together, the base added, and stored as eight
+// entries each, the second byte's after the first's.
 [[FILTERS_AVX2]] inline void append_by_bytes(std::uint16_t* out, std::size_t* count,
                                              std::uint64_t bits, std::uint32_t base) {
   std::uint16_t* at = out + *count;
-  __m128i offset = _mm_set1_epi16(static_cast<short>(base));
-  for (int b = 0; b < 8; ++b) {
-    auto byte = static_cast<unsigned>(bits >> (8 * b) & 0xFF);
-    __m128i positions = _mm_cvtepu8_epi16(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBytePositions.bytes[byte])));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi16(positions, offset));
-    at += std::popcount(byte);
-    offset = _mm_add_epi16(offset, _mm_set1_epi16(8));
+  const __m256i offset = _mm256_set1_epi16(static_cast<short>(base));
+  __m128i place = _mm_set_epi64x(0x0808080808080808, 0);
+  for (int b = 0; b < 8; b += 2) {
+    auto low = static_cast<unsigned>(bits >> (8 * b) & 0xFF);
+    auto high = static_cast<unsigned>(bits >> (8 * b + 8) & 0xFF);
+    __m128i positions = _mm_castpd_si128(_mm_loadh_pd(
+        _mm_castsi128_pd(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBytePositions.bytes[low]))),
+        reinterpret_cast<const double*>(kBytePositions.bytes[high])));
+    __m256i entries =
+        _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm_add_epi8(positions, place)), offset);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(entries));
+    at += std::popcount(low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_extracti128_si256(entries, 1));
+    at += std::popcount(high);
+    place = _mm_add_epi8(place, _mm_set1_epi8(16));
   }
   *count = static_cast<std::size_t>(at - out);
 }

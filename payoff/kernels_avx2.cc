@@ -3,6 +3,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "common/cpu.h"
@@ -14,27 +15,35 @@
 
 namespace {
 
-// Rows of four 32-bit offsets (a record's four words) turned into
-// columns (a field of four records).
-[[FILTERS_AVX2]] inline void transpose(const std::uint32_t* rows, __m128i* columns) {
-  auto row = [rows](std::size_t r) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 4 * r));
-  };
-  __m128i t0 = _mm_unpacklo_epi32(row(0), row(1));
-  __m128i t1 = _mm_unpacklo_epi32(row(2), row(3));
-  __m128i t2 = _mm_unpackhi_epi32(row(0), row(1));
-  __m128i t3 = _mm_unpackhi_epi32(row(2), row(3));
-  columns[0] = _mm_unpacklo_epi64(t0, t1);
-  columns[1] = _mm_unpackhi_epi64(t0, t1);
-  columns[2] = _mm_unpacklo_epi64(t2, t3);
-  columns[3] = _mm_unpackhi_epi64(t2, t3);
+// The sizes of the words of four records, record k's words from
+// starts[4k] to starts[4k + 3] and ending at ends[4k] to ends[4k + 3],
+// as columns: the sizes of field f of the four records in columns[f].
+// Two records' rows in each 256-bit vector; one unpack pairs records 0
+// and 2, 1 and 3, and a permute puts the four in order.
+[[FILTERS_AVX2]] inline __m256i two_rows_of_sizes(const std::uint32_t* starts,
+                                                  const std::uint32_t* ends) {
+  return _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ends)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(starts)));
+}
+[[FILTERS_AVX2]] inline void field_sizes(const std::uint32_t* starts, const std::uint32_t* ends,
+                                         __m128i* columns) {
+  __m256i early = two_rows_of_sizes(starts, ends);         // records 0 and 1
+  __m256i late = two_rows_of_sizes(starts + 8, ends + 8);  // records 2 and 3
+  // Fields 0 and 1 as r0 r2 r0 r2 | r1 r3 r1 r3, then r0 r1 r2 r3 twice.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  __m256i low = _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi32(early, late), order);
+  __m256i high = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi32(early, late), order);
+  columns[0] = _mm256_castsi256_si128(low);
+  columns[1] = _mm256_extracti128_si256(low, 1);
+  columns[2] = _mm256_castsi256_si128(high);
+  columns[3] = _mm256_extracti128_si256(high, 1);
 }
 
-// The bit width of each lane's value y, for y of 1 to 2^32 - 1: 2^52 + y
+// The bit width of each lane's value y, for y of 1 to 2^52 - 1: 2^52 + y
 // is a double exactly (y has fewer bits than its mantissa), and so is y
 // after the subtraction of 2^52, whose exponent field is then 1022 +
 // bit_width(y). 0 gives -1022.
-[[FILTERS_AVX2]] inline __m256i narrow_bit_width(__m256i y) {
+[[FILTERS_AVX2]] inline __m256i bit_width(__m256i y) {
   const __m256i two_to_52 = _mm256_set1_epi64x(0x4330000000000000);
   __m256d exact = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(y, two_to_52)),
                                 _mm256_castsi256_pd(two_to_52));
@@ -44,31 +53,43 @@ namespace {
 
 // bit_width() of each lane, for lanes of 1 or more (as unsigned): 32 more
 // than that of the high half where it is not 0, else that of the low one.
-[[FILTERS_AVX2]] inline __m256i bit_width(__m256i x) {
+[[FILTERS_AVX2]] inline __m256i wide_bit_width(__m256i x) {
   __m256i high = _mm256_srli_epi64(x, 32);
   __m256i low = _mm256_and_si256(x, _mm256_set1_epi64x(0xFFFFFFFF));
-  __m256i by_high = _mm256_add_epi64(narrow_bit_width(high), _mm256_set1_epi64x(32));
-  return _mm256_blendv_epi8(by_high, narrow_bit_width(low),
+  __m256i by_high = _mm256_add_epi64(bit_width(high), _mm256_set1_epi64x(32));
+  return _mm256_blendv_epi8(by_high, bit_width(low),
                             _mm256_cmpeq_epi64(high, _mm256_setzero_si256()));
+}
+
+// Lanes of 0 to 2^52 - 1 as doubles, exactly: 2^52 + y is one, as above.
+[[FILTERS_AVX2]] inline __m256d small_to_double(__m256i y) {
+  const __m256i two_to_52 = _mm256_set1_epi64x(0x4330000000000000);
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(y, two_to_52)),
+                       _mm256_castsi256_pd(two_to_52));
 }
 
 // The verdicts of settled_by_digits() on four records' lanes: the lanes
 // it settles in *settled, those of them "yes" in *yes (all-ones lanes).
-// Its wrapping arithmetic as there; clearly_unpaid()'s products are
-// exact where its range tests hold, so they are taken in 32-bit halves
-// there (and are of no account elsewhere):
-//  - months <= 2^20 and rate <= 1200 10^6 < 2^32 (decimals at most 6):
-//    months rate < 2^51 by one 32-bit multiply, and that times 3607 is
-//    below 2^63, taken as Lanes4::times() takes it, modulo 2^64;
+// Its wrapping arithmetic as there. clearly_unpaid() is tried only on
+// differences below 2^52, whose width bit_width() reads in a few steps
+// (at most 52, so its test width < 60 holds); the few above are left to
+// the verdicts one by one. Its products are exact where its range tests
+// hold, so they are taken by 32-bit multiplies there (and are of no
+// account elsewhere):
+//  - months <= 2^20, so months 3607 < 2^32 (3607 < 2^12), and rate <=
+//    1200 10^6 < 2^32 (decimals at most 6): their product, months rate
+//    3607 < 2^51 3607 < 2^63, by two multiplies;
 //  - (60 - width) 10^decimals <= 59 10^6 < 2^32 (for a difference of 0,
 //    whose width reads -1022, 1082 10^6, still below 2^32; that lane is
 //    "yes" whatever the products), and that times 3 10^6 is below 2^52,
-//    by two 32-bit multiplies;
+//    by two multiplies;
 // so both sides are below 2^63, where the signed compare is the
 // unsigned one.
 [[FILTERS_AVX2]] inline void settle_by_digits(__m256i amount, __m256i payment, __m256i years,
                                               __m256i rate, __m256i decimals, __m256i* settled,
                                               __m256i* yes) {
+  static_assert(proof::kMostMonths * proof::kSlopeNumerator < std::uint64_t{1} << 32 &&
+                proof::kMostRate * 1000000 < std::uint64_t{1} << 32);
   __m256i difference = _mm256_sub_epi64(amount, payment);
   __m256i months = _mm256_add_epi64(_mm256_slli_epi64(years, 3), _mm256_slli_epi64(years, 2));
   __m256i width = bit_width(difference);
@@ -77,15 +98,18 @@ namespace {
   __m256i scale =
       _mm256_and_si256(_mm256_permutevar8x32_epi32(powers, decimals), Lanes4::all(0xFFFFFFFF));
   const __m256i clear_bits = Lanes4::all(proof::kClearBits);
+  // Below 2^52 as signed: the lanes of a difference below 1 pass too, and
+  // are "yes" whatever the test says.
+  __m256i narrow = _mm256_cmpgt_epi64(Lanes4::all(std::int64_t{1} << 52), difference);
   __m256i in_range = _mm256_andnot_si256(
       Lanes4::above(months, Lanes4::all(static_cast<std::int64_t>(proof::kMostMonths))),
       _mm256_andnot_si256(
           _mm256_cmpgt_epi64(rate, _mm256_mul_epu32(scale, Lanes4::all(static_cast<std::int64_t>(
                                                                proof::kMostRate)))),
-          _mm256_and_si256(_mm256_cmpgt_epi64(Lanes4::all(7), decimals),
-                           _mm256_cmpgt_epi64(clear_bits, width))));
-  __m256i growth = Lanes4::times(_mm256_mul_epu32(months, rate),
-                                 static_cast<std::int64_t>(proof::kSlopeNumerator));
+          _mm256_and_si256(_mm256_cmpgt_epi64(Lanes4::all(7), decimals), narrow)));
+  __m256i growth = _mm256_mul_epu32(
+      _mm256_mul_epu32(months, Lanes4::all(static_cast<std::int64_t>(proof::kSlopeNumerator))),
+      rate);
   __m256i room = _mm256_mul_epu32(_mm256_mul_epu32(_mm256_sub_epi64(clear_bits, width), scale),
                                   Lanes4::all(static_cast<std::int64_t>(proof::kSlopeDenominator)));
   *yes = _mm256_cmpgt_epi64(Lanes4::all(1), difference);
@@ -194,13 +218,11 @@ struct Rates {
   return r;
 }
 
-// The rate words of four records, starts at `first`, ends at `last`
-// (rows of offsets as Lanes4::heads() takes them): plain ones, the usual
-// case, as before; where any is not, all four again by spelled_rates().
-[[FILTERS_AVX2]] inline Rates read_rates(const char* p, const std::uint32_t* rows, __m128i first,
-                                         __m128i last) {
+// The rate words of four records, of the sizes `size32` (starts in rows
+// of offsets as Lanes4::heads() takes them): plain ones, the usual case,
+// as before; where any is not, all four again by spelled_rates().
+[[FILTERS_AVX2]] inline Rates read_rates(const char* p, const std::uint32_t* rows, __m128i size32) {
   const __m256i zero = _mm256_setzero_si256();
-  __m128i size32 = _mm_sub_epi32(last, first);
   __m256i size = _mm256_cvtepu32_epi64(size32);
   __m256i head = Lanes4::heads(p, rows, 3);
   Rates r{};
@@ -244,6 +266,97 @@ struct Rates {
   *yes = _mm256_or_si256(*yes, nan_yes);
 }
 
+// The bounds of settled_by_bounds() on the balance's logarithm, at one
+// rate in each lane: the same operations on the same doubles, each
+// rounded as there, with n the months as a double, `down` the lanes of
+// n < 0 and w the difference's bit width as a double. `usable` holds the
+// lanes whose factor is above 0 and finite.
+struct LogBounds {
+  __m256d high, low;
+  __m256i usable;
+};
+[[FILTERS_AVX2]] inline LogBounds log_bounds(__m256d n, __m256i down, __m256d w, __m256d rate) {
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d log2e = _mm256_set1_pd(proof::kLog2E);
+  __m256d factor =
+      _mm256_add_pd(_mm256_mul_pd(_mm256_div_pd(rate, _mm256_set1_pd(proof::kMonthsPerYear)),
+                                  _mm256_set1_pd(proof::kPercent)),
+                    one);
+  __m256d x = _mm256_sub_pd(factor, one);
+  __m256d upper = _mm256_mul_pd(_mm256_mul_pd(n, x), log2e);
+  __m256d lower = _mm256_mul_pd(_mm256_mul_pd(n, _mm256_div_pd(x, factor)), log2e);
+  __m256d by_n = _mm256_castsi256_pd(down);
+  __m256d usable = _mm256_and_pd(_mm256_cmp_pd(factor, _mm256_setzero_pd(), _CMP_GT_OQ),
+                                 _mm256_cmp_pd(factor, _mm256_set1_pd(HUGE_VAL), _CMP_LT_OQ));
+  return {_mm256_add_pd(_mm256_blendv_pd(upper, lower, by_n), w),
+          _mm256_sub_pd(_mm256_add_pd(_mm256_blendv_pd(lower, upper, by_n), w), one),
+          _mm256_castpd_si256(usable)};
+}
+
+// settled_by_bounds() in the lanes of *open, records of a difference of
+// 1 or more whose rate is known to lie between two doubles: those of
+// value / 10^decimals (value below 2^52, decimals 0 to 7) and, in the
+// lanes of `bound`, of (value - 1) / 10^decimals, each the one correctly
+// rounded quotient of exact doubles. A plain rate is the first exactly,
+// as "%lf" reads it; a bound's rate (see Rates) lies in [(value - 1),
+// value) 10^-decimals, so its double, correctly rounded, lies between
+// the two quotients, each rounded the same way. The factor, worked out
+// in doubles, does not fall as the rate grows (each rounding keeps
+// order), and over n >= 0 months the exact growth f^n does not fall as f
+// grows (over n < 0 it does not rise): the logarithm of the exact balance
+// lies between its values at the ends. So the high bound at the end
+// where the growth is larger (the upper rate for n >= 0, the lower for
+// n < 0) is at least it, and the low bound at the other end at most it;
+// the margin covers the rule's roundings at any rate (see payoff.h).
+// Months of 2^51 or more in size, and factors of 0 and below, are left
+// open. Returns the lanes of `open` it settles, and those of them that
+// it settles "yes". Apart, so that the usual eight's registers stay as
+// they were.
+struct Settled {
+  __m256i lanes;
+  __m256i yes;
+};
+[[FILTERS_AVX2, gnu::noinline]] Settled settle_by_log_bounds(__m256i amount, __m256i payment,
+                                                             __m256i years, __m256i value,
+                                                             __m256i decimals, __m256i bound,
+                                                             __m256i open) {
+  __m256i difference = _mm256_sub_epi64(amount, payment);
+  __m256i months = _mm256_add_epi64(_mm256_slli_epi64(years, 3), _mm256_slli_epi64(years, 2));
+  alignas(32) static constexpr double kPowers[8] = {1, 10, 100, 1000, 1e4, 1e5, 1e6, 1e7};
+  __m256d ten = _mm256_i64gather_pd(kPowers, _mm256_and_si256(decimals, Lanes4::all(7)), 8);
+  __m256d upper_rate = _mm256_div_pd(small_to_double(value), ten);
+  __m256d lower_rate = _mm256_div_pd(
+      small_to_double(_mm256_sub_epi64(value, _mm256_and_si256(bound, Lanes4::all(1)))), ten);
+  // |months| < 2^51: 1.5 2^52 + months is a double exactly, its bits those
+  // of 1.5 2^52 plus months.
+  const __m256i half_range = Lanes4::all(std::int64_t{1} << 51);
+  __m256i in_range =
+      _mm256_and_si256(_mm256_cmpgt_epi64(half_range, months),
+                       _mm256_cmpgt_epi64(months, Lanes4::all(-(std::int64_t{1} << 51))));
+  const __m256i magic = Lanes4::all(0x4338000000000000);
+  __m256d n = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(months, magic)),
+                            _mm256_castsi256_pd(magic));
+  __m256i down = _mm256_cmpgt_epi64(_mm256_setzero_si256(), months);
+  __m256d w = small_to_double(wide_bit_width(difference));
+  LogBounds below = log_bounds(n, down, w, lower_rate);
+  LogBounds above = log_bounds(n, down, w, upper_rate);
+  __m256d by_n = _mm256_castsi256_pd(down);
+  __m256d high = _mm256_blendv_pd(above.high, below.high, by_n);
+  __m256d low = _mm256_blendv_pd(below.low, above.low, by_n);
+  __m256i usable = _mm256_and_si256(_mm256_and_si256(below.usable, above.usable), in_range);
+  const __m256d margin = _mm256_set1_pd(proof::kMargin);
+  const __m256d range = _mm256_set1_pd(proof::kRangeBits);
+  __m256d yes_here =
+      _mm256_or_pd(_mm256_cmp_pd(high, _mm256_sub_pd(_mm256_setzero_pd(), margin), _CMP_LE_OQ),
+                   _mm256_cmp_pd(low, _mm256_add_pd(range, margin), _CMP_GE_OQ));
+  __m256d no_here = _mm256_and_pd(_mm256_cmp_pd(high, _mm256_sub_pd(range, margin), _CMP_LE_OQ),
+                                  _mm256_cmp_pd(low, margin, _CMP_GE_OQ));
+  __m256i here = _mm256_and_si256(open, usable);
+  __m256i settled_yes = _mm256_and_si256(here, _mm256_castpd_si256(yes_here));
+  return {_mm256_or_si256(settled_yes, _mm256_and_si256(here, _mm256_castpd_si256(no_here))),
+          settled_yes};
+}
+
 }  // namespace
 
 // Four records at a time, read as answer_eight_avx512() reads eight:
@@ -269,17 +382,15 @@ struct Rates {
   __m256i ends_run = zero;  // the end record, of a plain rate
   for (std::size_t half = 0; half < 2; ++half) {
     __m256i fields[3];
-    __m128i first[4];
-    __m128i last[4];
-    transpose(starts + 16 * half, first);
-    transpose(ends + 16 * half, last);
+    __m128i sizes[4];
+    field_sizes(starts + 16 * half, ends + 16 * half, sizes);
     // Each integer field: at most 8 digits in every lane, the usual case;
     // else up to 16 digits; else again by the longest way. Unrolled, so
     // that the fields stay in registers.
 #pragma GCC unroll 3
     for (int f = 0; f < 3; ++f) {
       const std::uint32_t* rows = starts + 16 * half;
-      __m256i size = _mm256_cvtepu32_epi64(_mm_sub_epi32(last[f], first[f]));
+      __m256i size = _mm256_cvtepu32_epi64(sizes[f]);
       __m256i head = Lanes4::heads(p, rows, f);
       __m256i digits = to_top<Lanes4>(head, size);
       __m256i odd = _mm256_or_si256(_mm256_subs_epu8(digits, _mm256_set1_epi8(9)),
@@ -296,7 +407,7 @@ struct Rates {
     // The rate: its spelling (see read_rates()), and the verdicts the
     // digits settle, and the end record, of the lanes not left to their
     // words; nothing where all are (rates of other spellings come in runs).
-    Rates rates = read_rates(p, starts + 16 * half, first[3], last[3]);
+    Rates rates = read_rates(p, starts + 16 * half, sizes[3]);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(v.rate + 4 * half), rates.value);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(v.decimals + 4 * half), rates.decimals);
     __m256i by_word = _mm256_or_si256(rates.other, rates.nan);
@@ -311,10 +422,25 @@ struct Rates {
         _mm256_cmpeq_epi64(_mm256_or_si256(_mm256_or_si256(fields[0], fields[1]), fields[2]), zero);
     __m256i all_zero = _mm256_and_si256(integers_zero, _mm256_cmpeq_epi64(rates.value, zero));
     ends_run = _mm256_or_si256(ends_run, _mm256_andnot_si256(by_word, all_zero));
-    // Bounds and NaN only where there are any (they come in runs too).
     __m256i decided = _mm256_andnot_si256(by_word, settled);
-    if (Lanes4::any(_mm256_or_si256(rates.bound, rates.nan)))
+    // Bounds, NaN, and plain rates the digits leave open, only where there
+    // are any (each comes in runs).
+    // (The test: every lane settled or left to its word, and none of a
+    // bound or NaN, as one compare with all ones.)
+    const __m256i ones = _mm256_set1_epi64x(-1);
+    __m256i left = _mm256_or_si256(settled, by_word);
+    if (!_mm256_testc_si256(_mm256_andnot_si256(_mm256_or_si256(rates.bound, rates.nan), left),
+                            ones)) {
+      __m256i open = _mm256_andnot_si256(left, ones);
       settle_bounds_and_nan(rates, fields[2], settled, integers_zero, &yes, &by_word, &decided);
+      if (Lanes4::any(open)) {
+        Settled by_logs = settle_by_log_bounds(fields[0], fields[1], fields[2], rates.value,
+                                               rates.decimals, rates.bound, open);
+        yes = _mm256_or_si256(yes, by_logs.yes);
+        decided = _mm256_or_si256(decided, by_logs.lanes);
+        by_word = _mm256_andnot_si256(by_logs.lanes, by_word);
+      }
+    }
     v.by_word |= lane_bits(by_word) << (4 * half);
     v.decided |= lane_bits(decided) << (4 * half);
     v.yes |= lane_bits(yes) << (4 * half);

@@ -469,6 +469,53 @@ TEST_P(EightTest, AnswersCommonRecordsAsTheRule) {
   EXPECT_GT(answered, 18000);
 }
 
+// Plain rates, and rates of 9 to 24 bytes whose first 8 give only an
+// interval, over positive differences of every width and terms of every
+// sign and size, about 2^51 months too: where the digits prove nothing,
+// the bounds on the balance's logarithm at the interval's ends decide
+// (at the end of the larger growth for the high bound, which for terms
+// below zero is the lower rate), or leave the record to pow. Balances
+// fall near 1 and near 2^63, on both sides.
+TEST_P(EightTest, AnswersRatesKnownBetweenTwoDoublesAsTheRule) {
+  std::mt19937_64 rng(77);
+  auto digits = [&](std::uint64_t n) { return characters(rng, n, "0123456789"); };
+  constexpr std::int64_t kAbout2To51Months = (std::int64_t{1} << 51) / 12;
+  int answered = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::vector<std::string> words;
+    for (int r = 0; r < 8; ++r) {
+      int width = 1 + static_cast<int>(rng() % 63);
+      auto difference =
+          static_cast<std::int64_t>(std::uint64_t{1} << (width - 1) | (rng() >> 1 >> (64 - width)));
+      // Terms of up to 10^9 years, either sign; small rates, with leading
+      // zeros, make the intervals of long rates wide.
+      std::uint64_t most = 1;
+      for (std::uint64_t k = rng() % 10; k > 0; --k)
+        most *= 10;
+      auto years = static_cast<std::int64_t>(rng() % (most + 1));
+      if (rng() % 4 == 0)
+        years = kAbout2To51Months + static_cast<std::int64_t>(rng() % 5) - 2;
+      years = rng() % 2 == 0 ? years : -years;
+      std::string rate =
+          rng() % 2 == 0 ? digits(1 + rng() % 3) + "." : "0." + std::string(rng() % 4, '0');
+      rate += digits(rng() % 2 == 0 ? rng() % 5 : 6 + rng() % 15);
+      rate = rate.substr(0, 24);
+      // Half the terms aimed at a balance near 1 (below zero) or near 2^63.
+      double per_year = 12 * std::log2(1 + std::strtod(rate.c_str(), nullptr) / 1200);
+      double aim = (rng() % 2 == 0 ? 0.5 - width : 62.5 - width) / per_year;
+      if (rng() % 2 == 0 && per_year > 0 && std::fabs(aim) < 1e15)
+        years = std::llround(aim) + static_cast<std::int64_t>(rng() % 5) - 2;
+      words.push_back(std::to_string(difference));
+      words.push_back("0");
+      words.push_back(std::to_string(years));
+      words.push_back(rate);
+    }
+    Layout l(words);
+    ASSERT_EQ(misanswered(answer_eight(l), l, words, &answered), "");
+  }
+  EXPECT_EQ(answered, 20000);
+}
+
 #if defined(__x86_64__)
 // rate_word_verdicts() on eight rate words, each record's integers given,
 // the bounds of each rate stored in lower and upper (both the value where
