@@ -500,14 +500,16 @@ struct LogBounds {
 // (over n < 0 it does not rise): for a rate between the ends, the
 // logarithm of the exact balance lies between its values at the ends.
 // So the high bound at the end where the growth is larger (upper for
-// n >= 0) is at least it, and the low bound at the other end at most it;
+// n >= 0, lower for n < 0) is at least it, and the low bound at the
+// other end at most it;
 // the margin covers the rule's roundings at any rate (see payoff.h).
 [[FILTERS_AVX512]] inline void settle_by_bounds(__m512i difference, __m512i months, __m512d lower,
                                                 __m512d upper, __mmask8* open, __mmask8* yes) {
   LogBounds below = log_bounds(difference, months, lower);
   LogBounds above = log_bounds(difference, months, upper);
   __mmask8 down = _mm512_movepi64_mask(months);
-  settle({above.high, _mm512_mask_blend_pd(down, below.low, above.low),
+  settle({_mm512_mask_blend_pd(down, above.high, below.high),
+          _mm512_mask_blend_pd(down, below.low, above.low),
           static_cast<__mmask8>(below.usable & above.usable)},
          open, yes);
 }

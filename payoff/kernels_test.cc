@@ -516,6 +516,30 @@ TEST_P(EightTest, AnswersRatesKnownBetweenTwoDoublesAsTheRule) {
   EXPECT_EQ(answered, 20000);
 }
 
+// Rates of 16 significant digits above 2^53, known to lie between two
+// doubles whose monthly factors are one step apart, over terms of about
+// -3.5 10^10 months: there the balance's logarithm at the two ends
+// differs by about 10^-5, far above the bounds' margin, and these
+// balances lie just above 1 ("no"). For a term below zero the high
+// bound belongs to the lower rate's end; taken at the upper end, it
+// answers "yes".
+TEST_P(EightTest, AnswersRatesBetweenTwoFactorsOverTermsBelowZero) {
+  const std::vector<std::string> words = {
+      "1099511627775", "0", "-2918513985", "0.0000009500002118301154",
+      "1099511627775", "0", "-2918513620", "0.0000009500002118301154",
+      "1099511627775", "0", "-2918513167", "0.0000009500004782836412",
+      "1099511627775", "0", "-2918512802", "0.0000009500004782836412",
+      "1099511627775", "0", "-2918512348", "0.0000009500007447371672",
+      "1099511627775", "0", "-2918511983", "0.0000009500007447371672",
+      "1099511627775", "0", "-2918511530", "0.0000009500010111906930",
+      "1099511627775", "0", "-2918513167", "0.0000009500002118301155",
+  };
+  ASSERT_EQ(verdicts(words), "no\nno\nno\nno\nno\nno\nno\nno\n");
+  Layout l(words);
+  int answered = 0;
+  EXPECT_EQ(misanswered(answer_eight(l), l, words, &answered), "");
+}
+
 #if defined(__x86_64__)
 // rate_word_verdicts() on eight rate words, each record's integers given,
 // the bounds of each rate stored in lower and upper (both the value where
