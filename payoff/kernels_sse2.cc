@@ -197,16 +197,19 @@ std::size_t answer_eight_sse2(const char* p, const char* end, const std::uint32_
   v.by_word = 0;
   v.decided = 0;
   v.yes = 0;
+  // The integers of all eight first: where one is of another form, the
+  // eight go to the portable reader, and the work in the lanes before it
+  // is lost, so the less of it the better.
+  __m128i rate_size[4];
   for (std::size_t pair = 0; pair < 4; ++pair) {
     const std::uint32_t* rows = starts + 8 * pair;
     __m128i size[4];
-    __m128i fields[3];
     sizes(rows, ends + 8 * pair, size);
+    rate_size[pair] = size[3];
     // Each integer field: at most 8 bytes in both lanes, the usual case,
     // read as digits; else up to 16 digits; else again by the longest
-    // way. Unrolled, so that the fields stay in registers. A size over 8
-    // shows in the low 16 bits of its lane (sizes are below
-    // Tokens::kStretch).
+    // way. A size over 8 shows in the low 16 bits of its lane (sizes are
+    // below Tokens::kStretch).
 #pragma GCC unroll 3
     for (int f = 0; f < 3; ++f) {
       __m128i head = sse2::heads(p, rows, f);
@@ -218,11 +221,16 @@ std::size_t answer_eight_sse2(const char* p, const char* end, const std::uint32_
       else if (!sse2::any(longer) || !sixteen_digits(p, rows, f, size[f], head, &value))
         return answer_eight_portable(p, end, starts, ends, to);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(integers[f] + 2 * pair), value);
-      fields[f] = value;
     }
+  }
+  for (std::size_t pair = 0; pair < 4; ++pair) {
+    const std::uint32_t* rows = starts + 8 * pair;
+    __m128i fields[3];
+    for (int f = 0; f < 3; ++f)
+      fields[f] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(integers[f] + 2 * pair));
     __m128i rate = _mm_setzero_si128();
     __m128i decimals = _mm_setzero_si128();
-    __m128i by_word = plain_rates(p, rows, size[3], &rate, &decimals);
+    __m128i by_word = plain_rates(p, rows, rate_size[pair], &rate, &decimals);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(v.rate + 2 * pair), rate);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(v.decimals + 2 * pair), decimals);
     // The verdicts the digits settle, but for the end record (left to
