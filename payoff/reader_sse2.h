@@ -138,14 +138,25 @@ inline __m128i ten_to(__m128i d) {
   return _mm_unpacklo_epi64(_mm_cvtsi32_si128(kPowers[low]), _mm_cvtsi32_si128(kPowers[high]));
 }
 
+// The longest term in years whose months clearly_unpaid() takes: 12
+// years <= 2^20 exactly where years <= floor(2^20 / 12).
+inline constexpr std::int64_t kMostYears = proof::kMostMonths / 12;
+static_assert(kMostYears * 12 <= proof::kMostMonths && (kMostYears + 1) * 12 > proof::kMostMonths);
+// Their months times the slope's numerator, 12 3607 years, fit 32 bits.
+inline constexpr std::int64_t kSlopePerYear = 12 * proof::kSlopeNumerator;
+static_assert(kMostYears * kSlopePerYear < (std::int64_t{1} << 32));
+
 // The verdicts of settled_by_digits() on two records' lanes, as the AVX2
 // set takes them on four: returns the lanes it settles, those of them
-// "yes" in *yes (all-ones lanes). Its wrapping arithmetic as there;
-// clearly_unpaid()'s products are exact where its range tests hold, so
-// they are taken in 32-bit halves there (and are of no account elsewhere):
-//  - months <= 2^20 and rate <= 1200 10^6 < 2^31 (decimals at most 6):
-//    months rate < 2^51 by one 32-bit multiply, and that times 3607 is
-//    below 2^63, taken as sse2::times() takes it, modulo 2^64;
+// "yes" in *yes (all-ones lanes). Every integer of the lanes lies in
+// [0, 10^16) (the reader takes no other), so the difference d lies in
+// (-2^54, 2^54) and the months, 12 years, below 2^58: nothing wraps,
+// and for lanes below 2^63 a > b is the sign of b - a. clearly_unpaid()'s
+// products are exact where its range tests hold, so they are taken in
+// 32-bit halves there (and are of no account elsewhere):
+//  - months <= 2^20 (years <= kMostYears) and rate <= 1200 10^6 < 2^31
+//    (decimals at most 6): months 3607 = years 43284 < 2^32 by one
+//    32-bit multiply, and that times the rate, below 2^63, by another;
 //  - (60 - width) 10^decimals <= 59 10^6 < 2^32 (for a difference of 0,
 //    whose width reads -1022, 1082 10^6, still below 2^32; that lane is
 //    "yes" whatever the products), and that times 3 10^6 is below 2^52,
@@ -156,13 +167,10 @@ inline __m128i ten_to(__m128i d) {
 // digits (below 10^8, as the lanes read 8 bytes at most), 1200
 // 10^decimals for decimals of at most 6 (below 2^31; the lanes of 7 fail
 // the test of the decimals), the decimals and the width (-1022 to 64).
-// The difference d is 0 or below exactly where d | (d - 1) has its top
-// bit set: d - 1 is below 0 for d = 0, and for d > 0 both lie in
-// [0, 2^63).
+// d is 0 or below exactly where d - 1 is below 0.
 inline __m128i settle_by_digits(__m128i amount, __m128i payment, __m128i years, __m128i rate,
                                 __m128i decimals, __m128i* yes) {
   __m128i difference = _mm_sub_epi64(amount, payment);
-  __m128i months = _mm_add_epi64(_mm_slli_epi64(years, 3), _mm_slli_epi64(years, 2));
   __m128i width = bit_width(difference);
   __m128i scale = ten_to(decimals);
   const __m128i clear_bits = _mm_set1_epi64x(proof::kClearBits);
@@ -171,15 +179,13 @@ inline __m128i settle_by_digits(__m128i amount, __m128i payment, __m128i years, 
   __m128i halves_in_range =
       _mm_andnot_si128(too_fast, _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi64x(7), decimals),
                                                _mm_cmpgt_epi32(clear_bits, width)));
-  __m128i in_range = _mm_andnot_si128(
-      sse2::above(months, _mm_set1_epi64x(static_cast<std::int64_t>(proof::kMostMonths))),
-      sse2::widen_low(halves_in_range));
-  __m128i growth =
-      sse2::times(_mm_mul_epu32(months, rate), static_cast<std::int64_t>(proof::kSlopeNumerator));
+  __m128i long_term = sse2::spread_sign(_mm_sub_epi64(_mm_set1_epi64x(kMostYears), years));
+  __m128i in_range = _mm_andnot_si128(long_term, sse2::widen_low(halves_in_range));
+  __m128i growth = _mm_mul_epu32(_mm_mul_epu32(years, _mm_set1_epi64x(kSlopePerYear)), rate);
   __m128i room =
       _mm_mul_epu32(_mm_mul_epu32(_mm_sub_epi64(clear_bits, width), scale),
                     _mm_set1_epi64x(static_cast<std::int64_t>(proof::kSlopeDenominator)));
-  *yes = sse2::spread_sign(_mm_or_si128(difference, _mm_sub_epi64(difference, _mm_set1_epi64x(1))));
+  *yes = sse2::spread_sign(_mm_sub_epi64(difference, _mm_set1_epi64x(1)));
   __m128i unpaid = _mm_and_si128(in_range, sse2::spread_sign(_mm_sub_epi64(growth, room)));
   return _mm_or_si128(*yes, unpaid);
 }
