@@ -43,35 +43,112 @@ inline void sizes(const std::uint32_t* starts, const std::uint32_t* ends, __m128
   columns[3] = _mm_unpackhi_epi32(second, zero);
 }
 
-// The rate words of two records (rows of offsets as sse2::heads()
-// takes them) of `size` bytes, as plain_decimal_word() reads them:
-// digits with at most one '.', one digit at least, up to 8 bytes. Their
-// digits' values in *value, their decimals (0 to 7) in *decimals; returns
-// the lanes of any other word, whose *value is of no account. The bytes
-// at and below a point move up one byte, closing the gap, and the
-// decimals are the bytes above it, as in the AVX2 set's lanes.
-template <class L>
-inline __m128i plain_rates(const char* p, const std::uint32_t* rows, __m128i size, __m128i* value,
-                           __m128i* decimals) {
+// The rate words of two records, in the spellings the lanes read, as the
+// AVX2 set's read_rates() takes four (see there):
+//  - plain, as plain_decimal_word() reads it (digits, at most one '.',
+//    one digit at least, up to 8 bytes), maybe with a final 'e' or 'E';
+//    its digits' value and decimals;
+//  - 9 to 24 bytes of digits with one '.' among the first 7: a bound,
+//    the first 8 bytes' digits plus 1 at their decimals;
+//  - "nan" in any case, with a sign or none: those lanes in `nan`.
+// Lanes of any other word are set in `other`, and their value is of no
+// account.
+struct Rates {
+  __m128i value;     // the digits' value, or the bound's
+  __m128i decimals;  // 0 to 7
+  __m128i bound;     // the lanes of a bound
+  __m128i nan;
+  __m128i other;
+};
+
+// The digits of a word with at most one point among them, t its `used`
+// bytes less '0' at the top of each lane: the digits' values with the
+// point closed up (the bytes at and below it moved up one byte) in
+// *packed, the decimals (the bytes above it), and in *other the lanes of
+// a second point, or of a point alone, added.
+inline void close_point(__m128i t, __m128i used, __m128i* packed, __m128i* decimals,
+                        __m128i* other) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i one = _mm_set1_epi64x(1);
-  __m128i t = L::to_top(sse2::heads(p, rows, 3), size);  // 0 where over 8 bytes
   // 0x01 at the point; the bytes at and below a point at byte k
   // (2^(8k + 8) - 1, all 8 for k = 7).
   __m128i point = _mm_and_si128(_mm_cmpeq_epi8(t, _mm_set1_epi8('.' - '0')), _mm_set1_epi8(1));
   __m128i has_point = sse2::nonzero(point);
   __m128i below = _mm_sub_epi64(_mm_slli_epi64(point, 8), _mm_and_si128(has_point, one));
-  __m128i packed = sse2::blend(below, t, _mm_slli_epi64(t, 8));
+  *packed = sse2::blend(below, t, _mm_slli_epi64(t, 8));
   // Decimals: 8 less the bytes at and below the point, 0 with none.
   __m128i at_or_below = _mm_sad_epu8(_mm_and_si128(below, _mm_set1_epi8(1)), zero);
   *decimals = _mm_and_si128(_mm_sub_epi64(_mm_set1_epi64x(8), at_or_below), has_point);
   __m128i two_points = sse2::nonzero(_mm_and_si128(point, _mm_sub_epi64(point, one)));
-  __m128i point_alone = _mm_and_si128(has_point, sse2::more(sse2::all(2), size));
-  __m128i other = _mm_or_si128(
-      _mm_or_si128(sse2::more(size, sse2::all(8)), two_points),
-      _mm_or_si128(point_alone, sse2::nonzero(_mm_subs_epu8(packed, _mm_set1_epi8(9)))));
+  __m128i point_alone = _mm_and_si128(has_point, sse2::more(sse2::all(2), used));
+  *other = _mm_or_si128(*other, _mm_or_si128(two_points, point_alone));
+}
+
+// The lanes whose bytes are not all digit values (0 to 9).
+inline __m128i non_digits(__m128i t) { return sse2::nonzero(_mm_subs_epu8(t, _mm_set1_epi8(9))); }
+
+// The rates of the spellings other than plain ones (see read_rates()),
+// whose words are `size` bytes, the first 8 `head`.
+template <class L>
+inline Rates spelled_rates(const char* p, const std::uint32_t* rows, __m128i size, __m128i head) {
+  const __m128i zero = _mm_setzero_si128();
+  // The last byte less '0', at the top of the lane for words of up to 8
+  // bytes (of no account for longer ones, whose lanes use 8 bytes below).
+  __m128i final = _mm_srli_epi64(L::to_top(head, size), 56);
+  __m128i marker = sse2::widen_low(_mm_or_si128(_mm_cmpeq_epi32(final, sse2::all('e' - '0')),
+                                                _mm_cmpeq_epi32(final, sse2::all('E' - '0'))));
+  __m128i longer = sse2::more(size, sse2::all(8));
+  // The bytes of digits and point: the word less its marker (whose lanes
+  // are -1), or the first 8 bytes of a longer one.
+  __m128i used = sse2::blend(longer, _mm_add_epi64(size, marker), sse2::all(8));
+  // A longer word's bytes 8 to 15 and 16 to 23, up to its end, must be
+  // digits: min(size - 8, 8) and min(size - 16, 8) of them, counted in
+  // the low 16 bits of the sizes (below kStretch), saturating at 0.
+  const __m128i eight = sse2::all(8);
+  __m128i near = _mm_min_epi16(_mm_subs_epu16(size, eight), eight);
+  __m128i far = _mm_min_epi16(_mm_subs_epu16(size, sse2::all(16)), eight);
+  __m128i rest = L::to_top(sse2::heads(p + 8, rows, 3), near);
+  __m128i rest_far = L::to_top(sse2::heads(p + 16, rows, 3), far);
+  Rates r{};
+  __m128i packed = zero;
+  __m128i other = _mm_or_si128(sse2::more(size, sse2::all(24)), sse2::equal(used, zero));
+  close_point(L::to_top(head, used), used, &packed, &r.decimals, &other);
+  const __m128i nine = _mm_set1_epi8(9);
+  other = _mm_or_si128(other, sse2::nonzero(_mm_or_si128(_mm_or_si128(_mm_subs_epu8(packed, nine),
+                                                                      _mm_subs_epu8(rest, nine)),
+                                                         _mm_subs_epu8(rest_far, nine))));
+  // A longer word's point among its first 8 bytes.
+  other = _mm_or_si128(other, _mm_andnot_si128(sse2::nonzero(r.decimals), longer));
+  // "nan" of 3 bytes, or of 4 after a sign: setting bit 5 of a byte makes
+  // 'N' 'n' and 'A' 'a', and no other byte either of them.
+  __m128i nan3 =
+      sse2::equal(_mm_and_si128(_mm_or_si128(head, sse2::all(0x202020)), sse2::all(0xFFFFFF)),
+                  sse2::all(0x6E616E));
+  __m128i nan4 =
+      sse2::equal(_mm_and_si128(_mm_or_si128(head, sse2::all(0x20202000)), sse2::all(0xFFFFFF00)),
+                  sse2::all(0x6E616E00));
+  __m128i lead = _mm_and_si128(head, sse2::all(0xFF));
+  __m128i sign = _mm_or_si128(sse2::equal(lead, sse2::all('-')), sse2::equal(lead, sse2::all('+')));
+  r.nan = _mm_or_si128(_mm_and_si128(nan3, sse2::equal(size, sse2::all(3))),
+                       _mm_and_si128(_mm_and_si128(nan4, sign), sse2::equal(size, sse2::all(4))));
+  r.other = _mm_andnot_si128(r.nan, other);
+  r.bound = _mm_andnot_si128(other, longer);
+  r.value = _mm_add_epi64(L::values(packed), _mm_and_si128(r.bound, sse2::all(1)));
+  return r;
+}
+
+// The rate words of two records (rows of offsets as sse2::heads() takes
+// them) of `size` bytes, when both are plain (no marker): their digits'
+// value in *value, and decimals in *decimals; returns the lanes of other
+// words, whose *value is of no account.
+template <class L>
+inline __m128i plain_rates(const char* p, const std::uint32_t* rows, __m128i size, __m128i* value,
+                           __m128i* decimals) {
+  __m128i packed = _mm_setzero_si128();
+  __m128i other = sse2::more(size, sse2::all(8));
+  close_point(L::to_top(sse2::heads(p, rows, 3), size), size, &packed, decimals, &other);
   *value = L::values(packed);
-  return other;
+  return _mm_or_si128(other, non_digits(packed));
 }
 
 // 10^max(s - 8, 0) for each lane's size s of 1 to 16, in its low half:
@@ -190,9 +267,61 @@ inline __m128i settle_by_digits(__m128i amount, __m128i payment, __m128i years, 
   return _mm_or_si128(*yes, unpaid);
 }
 
+// The verdicts of the lanes of bounds and NaN (see read_rates()), given
+// those of settle_by_digits() on their values, as the AVX2 set's
+// settle_bounds_and_nan() takes them (see there for why):
+//  - a bound's lanes: "no" where it proves the record unpaid; "yes" where
+//    the difference is zero or below and the integers are not all zero;
+//    else the word tells;
+//  - NaN: never the end record; "yes" where the difference is zero or
+//    below, and else over every term but zero months (the lanes' terms
+//    do not wrap: 12 years is 0 only for 0 years). Over zero months the
+//    word tells.
+// *yes, *by_word and *decided come as for the plain rates and go out for
+// all the lanes.
+inline void settle_bounds_and_nan(const Rates& rates, __m128i years, __m128i settled,
+                                  __m128i integers_zero, __m128i* yes, __m128i* by_word,
+                                  __m128i* decided) {
+  __m128i bound_open = _mm_and_si128(
+      rates.bound,
+      _mm_or_si128(_mm_xor_si128(settled, _mm_set1_epi32(-1)), _mm_and_si128(*yes, integers_zero)));
+  __m128i nan_yes = _mm_and_si128(rates.nan, _mm_or_si128(*yes, sse2::nonzero(years)));
+  *by_word =
+      _mm_or_si128(_mm_or_si128(rates.other, bound_open), _mm_andnot_si128(nan_yes, rates.nan));
+  *decided = _mm_or_si128(_mm_andnot_si128(*by_word, *decided), nan_yes);
+  *yes = _mm_or_si128(*yes, nan_yes);
+}
+
 // The lanes of a mask as two bits.
 inline unsigned lane_bits(__m128i m) {
   return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(m)));
+}
+
+// The records 2 pair and 2 pair + 1 of `v`, whose integers are `fields`,
+// where either rate word is not plain (see spelled_rates()): their rates,
+// and the verdicts the lanes settle, into `v`.
+template <class L>
+inline void spelled_pair(const char* p, const std::uint32_t* rows, __m128i size,
+                         const __m128i* fields, std::size_t pair, EightValues* v) {
+  Rates rates = spelled_rates<L>(p, rows, size, sse2::heads(p, rows, 3));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(v->rate + 2 * pair), rates.value);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(v->decimals + 2 * pair), rates.decimals);
+  __m128i by_word = _mm_or_si128(rates.other, rates.nan);
+  if (lane_bits(rates.other) == 3) {
+    v->by_word |= 3U << (2 * pair);
+    return;
+  }
+  __m128i yes = _mm_setzero_si128();
+  __m128i settled =
+      settle_by_digits(fields[0], fields[1], fields[2], rates.value, rates.decimals, &yes);
+  __m128i integers_zero =
+      sse2::equal(_mm_or_si128(_mm_or_si128(fields[0], fields[1]), fields[2]), _mm_setzero_si128());
+  __m128i all_zero = _mm_and_si128(integers_zero, sse2::equal(rates.value, _mm_setzero_si128()));
+  __m128i decided = _mm_andnot_si128(_mm_or_si128(by_word, all_zero), settled);
+  settle_bounds_and_nan(rates, fields[2], settled, integers_zero, &yes, &by_word, &decided);
+  v->by_word |= lane_bits(by_word) << (2 * pair);
+  v->decided |= lane_bits(decided) << (2 * pair);
+  v->yes |= lane_bits(yes) << (2 * pair);
 }
 
 // Two records at a time, read as answer_eight_avx2() reads four:
@@ -250,22 +379,22 @@ template <class L>
       fields[f] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(integers[f] + 2 * pair));
     __m128i rate = _mm_setzero_si128();
     __m128i decimals = _mm_setzero_si128();
-    __m128i by_word = plain_rates<L>(p, rows, rate_size[pair], &rate, &decimals);
+    // Rates of other spellings come in runs: the two records of any go
+    // out of line, so that the usual ones keep their registers.
+    if (sse2::any(plain_rates<L>(p, rows, rate_size[pair], &rate, &decimals))) {
+      spelled_pair<L>(p, rows, rate_size[pair], fields, pair, &v);
+      continue;
+    }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(v.rate + 2 * pair), rate);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(v.decimals + 2 * pair), decimals);
     // The verdicts the digits settle, but for the end record (left to
-    // answer_values(), which refuses it) and the rates of other spellings;
-    // nothing where both are of those (they come in runs).
-    v.by_word |= lane_bits(by_word) << (2 * pair);
-    if (lane_bits(by_word) == 3)
-      continue;
+    // answer_values(), which refuses it).
     __m128i yes = _mm_setzero_si128();
     __m128i settled = settle_by_digits(fields[0], fields[1], fields[2], rate, decimals, &yes);
     __m128i all_zero =
         sse2::equal(_mm_or_si128(_mm_or_si128(fields[0], fields[1]), _mm_or_si128(fields[2], rate)),
                     _mm_setzero_si128());
-    v.decided |= lane_bits(_mm_andnot_si128(_mm_or_si128(by_word, all_zero), settled))
-                 << (2 * pair);
+    v.decided |= lane_bits(_mm_andnot_si128(all_zero, settled)) << (2 * pair);
     v.yes |= lane_bits(yes) << (2 * pair);
   }
   if (v.decided != 0xFF)
