@@ -187,24 +187,24 @@ inline bool sixteen_digits(const char* p, const std::uint32_t* rows, int f, __m1
   return true;
 }
 
-// The bit width of each lane's value y, for y of 0 to 2^32 - 1: 2^52 + y
-// is a double exactly (y has fewer bits than its mantissa), and so is y
-// after the subtraction of 2^52, whose exponent field is then 1022 +
-// bit_width(y). 0 gives -1022.
-inline __m128i narrow_bit_width(__m128i y) {
-  const __m128i two_to_52 = _mm_set1_epi64x(0x4330000000000000);
-  __m128d exact =
-      _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(y, two_to_52)), _mm_castsi128_pd(two_to_52));
-  return _mm_sub_epi64(_mm_srli_epi64(_mm_castpd_si128(exact), 52), _mm_set1_epi64x(1022));
-}
-
-// bit_width() of each lane, for lanes of 1 or more (as unsigned): 32 more
-// than that of the high half where it is not 0, else that of the low one.
+// bit_width() of each lane's value x, for x of 1 to 10^16 - 1, from the
+// exponent of x as a double. The halves of x become exact doubles by the
+// usual bits: 2^84 + 2^32 h for the high one h, 2^52 + l for the low one
+// l; (2^84 + 2^32 h) - (2^84 + 2^52) = 2^32 h - 2^52 is exact, and adding
+// 2^52 + l rounds x once, to the nearest double. Below 2^53 that is x
+// itself; above, x < 10^16 lies far below the next power of two, 2^54,
+// so no rounding reaches it. Either way the exponent field is 1022 +
+// bit_width(x). 0 gives -1022 (the exponent field of 0.0 is 0), and a
+// lane below 0, taken as unsigned, 64 at most.
 inline __m128i bit_width(__m128i x) {
-  __m128i high = _mm_srli_epi64(x, 32);
-  __m128i low = _mm_and_si128(x, _mm_set1_epi64x(0xFFFFFFFF));
-  __m128i by_high = _mm_add_epi64(narrow_bit_width(high), _mm_set1_epi64x(32));
-  return sse2::blend(sse2::equal(high, _mm_setzero_si128()), by_high, narrow_bit_width(low));
+  const __m128i two_to_84 = _mm_set1_epi64x(0x4530000000000000);
+  const __m128i two_to_52 = _mm_set1_epi64x(0x4330000000000000);
+  __m128d high = _mm_castsi128_pd(_mm_or_si128(_mm_srli_epi64(x, 32), two_to_84));
+  __m128d low =
+      _mm_castsi128_pd(_mm_or_si128(_mm_and_si128(x, _mm_set1_epi64x(0xFFFFFFFF)), two_to_52));
+  __m128d both = _mm_castsi128_pd(_mm_set1_epi64x(0x4530000000100000));  // 2^84 + 2^52
+  __m128d value = _mm_add_pd(_mm_sub_pd(high, both), low);
+  return _mm_sub_epi64(_mm_srli_epi64(_mm_castpd_si128(value), 52), _mm_set1_epi64x(1022));
 }
 
 // 10^d for each lane's d of 0 to 7, in its low half, from a table.
