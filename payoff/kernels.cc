@@ -15,6 +15,13 @@ const PayoffKernels kPayoffSse2 = {
     .tokens = kTokensSse2,
     .answer_eight = answer_eight_sse2,
 };
+// SSSE3 adds byte shuffles and multiply-adds to the reader alone.
+const PayoffKernels kPayoffSsse3 = {
+    .set = KernelSet::kSsse3,
+    .crlf = kCrlfSse2,
+    .tokens = kTokensSse2,
+    .answer_eight = answer_eight_ssse3,
+};
 const PayoffKernels kPayoffAvx2 = {
     .set = KernelSet::kAvx2,
     .crlf = kCrlfAvx2,
@@ -31,9 +38,7 @@ const PayoffKernels kPayoffAvx512 = {
 
 const PayoffKernels* const kBestFirst[] = {
 #if defined(__x86_64__)
-    &kPayoffAvx512,
-    &kPayoffAvx2,
-    &kPayoffSse2,
+    &kPayoffAvx512,   &kPayoffAvx2, &kPayoffSsse3, &kPayoffSse2,
 #endif
     &kPayoffPortable,
 };

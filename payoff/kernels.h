@@ -27,6 +27,8 @@ std::size_t answer_eight_avx512(const char* p, const char* end, const std::uint3
                                 const std::uint32_t* ends, char* to);
 std::size_t answer_eight_sse2(const char* p, const char* end, const std::uint32_t* starts,
                               const std::uint32_t* ends, char* to);
+std::size_t answer_eight_ssse3(const char* p, const char* end, const std::uint32_t* starts,
+                               const std::uint32_t* ends, char* to);
 std::size_t answer_eight_avx2(const char* p, const char* end, const std::uint32_t* starts,
                               const std::uint32_t* ends, char* to);
 

@@ -1,6 +1,5 @@
-// The SSE2 reader of eight records: each field of two records in the
-// 64-bit lanes of one vector, and the verdicts the digits settle there
-// too; the rest record by record (answer_values()).
+// The SSE2 reader of eight records (see payoff/reader_sse2.h), with
+// SSE2's own ways of placing digits and taking their value.
 #if defined(__x86_64__)
 #include <emmintrin.h>
 
@@ -8,241 +7,20 @@
 
 #include "payoff/kernels.h"
 #include "payoff/lanes_sse2.h"
-#include "payoff/loop.h"
-#include "payoff/payoff.h"
+#include "payoff/reader_sse2.h"
 
 namespace {
 
-// The sizes of the four words of two records (record k's words start at
-// starts[4k] and end at ends[4k], k = 0, 1), a field of both records in
-// the two lanes of each of `columns`.
-inline void sizes(const std::uint32_t* starts, const std::uint32_t* ends, __m128i* columns) {
-  auto size = [starts, ends](std::size_t k) {
-    return _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ends + 4 * k)),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + 4 * k)));
-  };
-  const __m128i zero = _mm_setzero_si128();
-  __m128i first = _mm_unpacklo_epi32(size(0), size(1));   // fields 0 and 1 of both
-  __m128i second = _mm_unpackhi_epi32(size(0), size(1));  // fields 2 and 3
-  columns[0] = _mm_unpacklo_epi32(first, zero);
-  columns[1] = _mm_unpackhi_epi32(first, zero);
-  columns[2] = _mm_unpacklo_epi32(second, zero);
-  columns[3] = _mm_unpackhi_epi32(second, zero);
-}
-
-// The rate words of two records (rows of offsets as sse2::heads()
-// takes them) of `size` bytes, as plain_decimal_word() reads them:
-// digits with at most one '.', one digit at least, up to 8 bytes. Their
-// digits' values in *value, their decimals (0 to 7) in *decimals; returns
-// the lanes of any other word, whose *value is of no account. The bytes
-// at and below a point move up one byte, closing the gap, and the
-// decimals are the bytes above it, as in the AVX2 set's lanes.
-inline __m128i plain_rates(const char* p, const std::uint32_t* rows, __m128i size, __m128i* value,
-                           __m128i* decimals) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i one = _mm_set1_epi64x(1);
-  __m128i t = sse2::to_top(sse2::heads(p, rows, 3), size);  // 0 where over 8 bytes
-  // 0x01 at the point; the bytes at and below a point at byte k
-  // (2^(8k + 8) - 1, all 8 for k = 7).
-  __m128i point = _mm_and_si128(_mm_cmpeq_epi8(t, _mm_set1_epi8('.' - '0')), _mm_set1_epi8(1));
-  __m128i has_point = sse2::nonzero(point);
-  __m128i below = _mm_sub_epi64(_mm_slli_epi64(point, 8), _mm_and_si128(has_point, one));
-  __m128i packed = sse2::blend(below, t, _mm_slli_epi64(t, 8));
-  // Decimals: 8 less the bytes at and below the point, 0 with none.
-  __m128i at_or_below = _mm_sad_epu8(_mm_and_si128(below, _mm_set1_epi8(1)), zero);
-  *decimals = _mm_and_si128(_mm_sub_epi64(_mm_set1_epi64x(8), at_or_below), has_point);
-  __m128i two_points = sse2::nonzero(_mm_and_si128(point, _mm_sub_epi64(point, one)));
-  __m128i point_alone = _mm_and_si128(has_point, sse2::more(sse2::all(2), size));
-  __m128i other = _mm_or_si128(
-      _mm_or_si128(sse2::more(size, sse2::all(8)), two_points),
-      _mm_or_si128(point_alone, sse2::nonzero(_mm_subs_epu8(packed, _mm_set1_epi8(9)))));
-  *value = sse2::lane_values(packed);
-  return other;
-}
-
-// 10^max(s - 8, 0) for each lane's size s of 1 to 16, in its low half:
-// SSE2 has no permute by lane, so each lane's from a table.
-inline __m128i tail_power(__m128i size) {
-  static constexpr std::int32_t kPowers[16] = {
-      100000000, 1, 1, 1, 1, 1, 1, 1, 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  auto low = static_cast<unsigned>(_mm_cvtsi128_si32(size)) & 15;
-  auto high = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(size, size))) & 15;
-  return _mm_unpacklo_epi64(_mm_cvtsi32_si128(kPowers[low]), _mm_cvtsi32_si128(kPowers[high]));
-}
-
-// The integers of 1 to 16 digits, no sign, in word f of two records
-// (rows as sse2::heads() takes them) of `size` bytes, whose first 8
-// bytes are `head`, in *value; false, having decided nothing, if either
-// word is of another form. A word of s digits is a 10^max(s - 8, 0) + b:
-// a the value of its first min(s, 8) digits, b that of the s - 8 after
-// them (none for s <= 8, where the shift of to_top() is 64 or more and
-// clears the lane). a and the power are below 2^32, the sum below 10^16.
-// One way for every size, where the AVX2 set reads words of up to 8
-// digits and longer ones apart and blends them.
-inline bool sixteen_digits(const char* p, const std::uint32_t* rows, int f, __m128i size,
-                           __m128i head, __m128i* value) {
-  // Sizes lie in the low 16 bits of their lanes (below Tokens::kStretch).
-  if (sse2::any(_mm_subs_epu16(size, _mm_set1_epi64x(16))))
-    return false;
-  const __m128i eight = _mm_set1_epi64x(8);
-  __m128i leading = _mm_sub_epi64(size, _mm_subs_epu16(size, eight));  // min(size, 8)
-  __m128i a = sse2::to_top(head, leading);
-  __m128i b = sse2::to_top(sse2::heads(p + 8, rows, f), _mm_sub_epi64(size, eight));
-  const __m128i nine = _mm_set1_epi8(9);
-  if (sse2::any(_mm_or_si128(_mm_subs_epu8(a, nine), _mm_subs_epu8(b, nine))))
-    return false;
-  *value =
-      _mm_add_epi64(_mm_mul_epu32(sse2::lane_values(a), tail_power(size)), sse2::lane_values(b));
-  return true;
-}
-
-// The bit width of each lane's value y, for y of 0 to 2^32 - 1: 2^52 + y
-// is a double exactly (y has fewer bits than its mantissa), and so is y
-// after the subtraction of 2^52, whose exponent field is then 1022 +
-// bit_width(y). 0 gives -1022.
-inline __m128i narrow_bit_width(__m128i y) {
-  const __m128i two_to_52 = _mm_set1_epi64x(0x4330000000000000);
-  __m128d exact =
-      _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(y, two_to_52)), _mm_castsi128_pd(two_to_52));
-  return _mm_sub_epi64(_mm_srli_epi64(_mm_castpd_si128(exact), 52), _mm_set1_epi64x(1022));
-}
-
-// bit_width() of each lane, for lanes of 1 or more (as unsigned): 32 more
-// than that of the high half where it is not 0, else that of the low one.
-inline __m128i bit_width(__m128i x) {
-  __m128i high = _mm_srli_epi64(x, 32);
-  __m128i low = _mm_and_si128(x, _mm_set1_epi64x(0xFFFFFFFF));
-  __m128i by_high = _mm_add_epi64(narrow_bit_width(high), _mm_set1_epi64x(32));
-  return sse2::blend(sse2::equal(high, _mm_setzero_si128()), by_high, narrow_bit_width(low));
-}
-
-// 10^d for each lane's d of 0 to 7, in its low half, from a table.
-inline __m128i ten_to(__m128i d) {
-  static constexpr std::int32_t kPowers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  auto low = static_cast<unsigned>(_mm_cvtsi128_si32(d)) & 7;
-  auto high = static_cast<unsigned>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(d, d))) & 7;
-  return _mm_unpacklo_epi64(_mm_cvtsi32_si128(kPowers[low]), _mm_cvtsi32_si128(kPowers[high]));
-}
-
-// The verdicts of settled_by_digits() on two records' lanes, as the AVX2
-// set takes them on four: returns the lanes it settles, those of them
-// "yes" in *yes (all-ones lanes). Its wrapping arithmetic as there;
-// clearly_unpaid()'s products are exact where its range tests hold, so
-// they are taken in 32-bit halves there (and are of no account elsewhere):
-//  - months <= 2^20 and rate <= 1200 10^6 < 2^31 (decimals at most 6):
-//    months rate < 2^51 by one 32-bit multiply, and that times 3607 is
-//    below 2^63, taken as sse2::times() takes it, modulo 2^64;
-//  - (60 - width) 10^decimals <= 59 10^6 < 2^32 (for a difference of 0,
-//    whose width reads -1022, 1082 10^6, still below 2^32; that lane is
-//    "yes" whatever the products), and that times 3 10^6 is below 2^52,
-//    by two 32-bit multiplies;
-// so both sides lie in [0, 2^63), where room > growth is the sign of
-// growth - room. The range tests that SSE2 has no 64-bit compare for
-// compare the low 32-bit halves, where the values fit them: the rate's
-// digits (below 10^8, as the lanes read 8 bytes at most), 1200
-// 10^decimals for decimals of at most 6 (below 2^31; the lanes of 7 fail
-// the test of the decimals), the decimals and the width (-1022 to 64).
-// The difference d is 0 or below exactly where d | (d - 1) has its top
-// bit set: d - 1 is below 0 for d = 0, and for d > 0 both lie in
-// [0, 2^63).
-inline __m128i settle_by_digits(__m128i amount, __m128i payment, __m128i years, __m128i rate,
-                                __m128i decimals, __m128i* yes) {
-  __m128i difference = _mm_sub_epi64(amount, payment);
-  __m128i months = _mm_add_epi64(_mm_slli_epi64(years, 3), _mm_slli_epi64(years, 2));
-  __m128i width = bit_width(difference);
-  __m128i scale = ten_to(decimals);
-  const __m128i clear_bits = _mm_set1_epi64x(proof::kClearBits);
-  __m128i too_fast = _mm_cmpgt_epi32(
-      rate, _mm_mul_epu32(scale, _mm_set1_epi64x(static_cast<std::int64_t>(proof::kMostRate))));
-  __m128i halves_in_range =
-      _mm_andnot_si128(too_fast, _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi64x(7), decimals),
-                                               _mm_cmpgt_epi32(clear_bits, width)));
-  __m128i in_range = _mm_andnot_si128(
-      sse2::above(months, _mm_set1_epi64x(static_cast<std::int64_t>(proof::kMostMonths))),
-      sse2::widen_low(halves_in_range));
-  __m128i growth =
-      sse2::times(_mm_mul_epu32(months, rate), static_cast<std::int64_t>(proof::kSlopeNumerator));
-  __m128i room =
-      _mm_mul_epu32(_mm_mul_epu32(_mm_sub_epi64(clear_bits, width), scale),
-                    _mm_set1_epi64x(static_cast<std::int64_t>(proof::kSlopeDenominator)));
-  *yes = sse2::spread_sign(_mm_or_si128(difference, _mm_sub_epi64(difference, _mm_set1_epi64x(1))));
-  __m128i unpaid = _mm_and_si128(in_range, sse2::spread_sign(_mm_sub_epi64(growth, room)));
-  return _mm_or_si128(*yes, unpaid);
-}
-
-// The lanes of a mask as two bits.
-inline unsigned lane_bits(__m128i m) {
-  return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(m)));
-}
+struct Sse2 {
+  static __m128i to_top(__m128i words, __m128i size) { return sse2::to_top(words, size); }
+  static __m128i values(__m128i t) { return sse2::lane_values(t); }
+};
 
 }  // namespace
 
-// Two records at a time, read as answer_eight_avx2() reads four:
-//  - an integer of up to 8 digits is loaded from its start, made digit
-//    values and moved to the top of its lane; where some integer of the
-//    two has more bytes, both are read by sixteen_digits() where each is
-//    up to 16 digits;
-//  - a plain rate's point is closed up in its lane (see plain_rates());
-//    a rate of any other spelling is left to be read from its word.
-// The verdicts the digits settle are then taken in the lanes too (see
-// settle_by_digits()). Eight with an integer of any other form, signed
-// or of over 16 digits, go to the portable reader whole: such integers
-// come in runs, and SSE2 reads them in lanes (24 bytes shifted across
-// three lanes, 64-bit compares and blends made of 32-bit ones) more
-// slowly than one by one.
 std::size_t answer_eight_sse2(const char* p, const char* end, const std::uint32_t* starts,
                               const std::uint32_t* ends, char* to) {
-  EightValues v;  // every field is stored below
-  std::int64_t* integers[3] = {v.amount, v.payment, v.years};
-  v.by_word = 0;
-  v.decided = 0;
-  v.yes = 0;
-  for (std::size_t pair = 0; pair < 4; ++pair) {
-    const std::uint32_t* rows = starts + 8 * pair;
-    __m128i size[4];
-    __m128i fields[3];
-    sizes(rows, ends + 8 * pair, size);
-    // Each integer field: at most 8 bytes in both lanes, the usual case,
-    // read as digits; else up to 16 digits; else again by the longest
-    // way. Unrolled, so that the fields stay in registers. A size over 8
-    // shows in the low 16 bits of its lane (sizes are below
-    // Tokens::kStretch).
-#pragma GCC unroll 3
-    for (int f = 0; f < 3; ++f) {
-      __m128i head = sse2::heads(p, rows, f);
-      __m128i digits = sse2::to_top(head, size[f]);
-      __m128i longer = _mm_subs_epu16(size[f], _mm_set1_epi64x(8));
-      __m128i value = _mm_setzero_si128();
-      if (!sse2::any(_mm_or_si128(_mm_subs_epu8(digits, _mm_set1_epi8(9)), longer)))
-        value = sse2::lane_values(digits);
-      else if (!sse2::any(longer) || !sixteen_digits(p, rows, f, size[f], head, &value))
-        return answer_eight_portable(p, end, starts, ends, to);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(integers[f] + 2 * pair), value);
-      fields[f] = value;
-    }
-    __m128i rate = _mm_setzero_si128();
-    __m128i decimals = _mm_setzero_si128();
-    __m128i by_word = plain_rates(p, rows, size[3], &rate, &decimals);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(v.rate + 2 * pair), rate);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(v.decimals + 2 * pair), decimals);
-    // The verdicts the digits settle, but for the end record (left to
-    // answer_values(), which refuses it) and the rates of other spellings;
-    // nothing where both are of those (they come in runs).
-    v.by_word |= lane_bits(by_word) << (2 * pair);
-    if (lane_bits(by_word) == 3)
-      continue;
-    __m128i yes = _mm_setzero_si128();
-    __m128i settled = settle_by_digits(fields[0], fields[1], fields[2], rate, decimals, &yes);
-    __m128i all_zero =
-        sse2::equal(_mm_or_si128(_mm_or_si128(fields[0], fields[1]), _mm_or_si128(fields[2], rate)),
-                    _mm_setzero_si128());
-    v.decided |= lane_bits(_mm_andnot_si128(_mm_or_si128(by_word, all_zero), settled))
-                 << (2 * pair);
-    v.yes |= lane_bits(yes) << (2 * pair);
-  }
-  if (v.decided != 0xFF)
-    return answer_values(v, p, end, starts, ends, to);
-  return write_eight_lines(v.yes, to);
+  return answer_eight_lanes<Sse2>(p, end, starts, ends, to);
 }
 
 #endif  // defined(__x86_64__)

@@ -540,6 +540,42 @@ TEST_P(EightTest, AnswersRatesBetweenTwoFactorsOverTermsBelowZero) {
   EXPECT_EQ(misanswered(answer_eight(l), l, words, &answered), "");
 }
 
+// Each record of another form than the usual, in every place of the
+// eight (either lane of each pair of the 16-byte sets, and where the
+// integers of the records before it are read already), among usual
+// records: answered as the portable reader and the rule answer it.
+TEST_P(EightTest, AnswersEachFormInEveryPlace) {
+  const std::vector<std::string> usual = {"2739582", "691870", "38", "11.85"};
+  const std::vector<std::vector<std::string>> records = {
+      {"-2", "1", "1", "1"},
+      {"+56880235348", "5606278", "-16", "-41.4"},
+      {"0912228523586990657", "6347380386510685057", "-17", "20.21"},
+      {"853181983", "223280770", "27", "24.540"},
+      {"1234567890123456", "1", "87381", "0.000001"},
+      {"4294967297", "1", "87382", "1"},
+      {"9", "1", "30", "7.5e"},
+      {"1", "9", "30", "-nan"},
+      {"9", "1", "0", "NaN"},
+      {"9", "1", "30", "3.6379346888332919543"},
+      {"9", "1", "30", "0x1.8p3"},
+      {"0", "0", "1", "0.000000000000001"},
+      {"0", "0", "0", "0"},
+      {"2", "1", "1", "1.2.3"}};
+  int answered = 0;
+  for (const std::vector<std::string>& record : records) {
+    for (std::size_t at = 0; at < 8; ++at) {
+      std::vector<std::string> words;
+      for (std::size_t r = 0; r < 8; ++r) {
+        const std::vector<std::string>& w = r == at ? record : usual;
+        words.insert(words.end(), w.begin(), w.end());
+      }
+      Layout l(words);
+      ASSERT_EQ(misanswered(answer_eight(l), l, words, &answered), "") << "record " << at;
+    }
+  }
+  EXPECT_EQ(answered, 8 * 12);
+}
+
 #if defined(__x86_64__)
 // rate_word_verdicts() on eight rate words, each record's integers given,
 // the bounds of each rate stored in lower and upper (both the value where

@@ -51,14 +51,6 @@ inline __m128i widen_low(__m128i m) { return _mm_shuffle_epi32(m, _MM_SHUFFLE(2,
 // their low halves.
 inline __m128i more(__m128i a, __m128i b) { return widen_low(_mm_cmpgt_epi32(a, b)); }
 
-// Unsigned a > b: the borrow out of b - a, the top bit of
-// (~b & a) | (~(b ^ a) & (b - a)).
-inline __m128i above(__m128i a, __m128i b) {
-  __m128i difference = _mm_sub_epi64(b, a);
-  return spread_sign(
-      _mm_or_si128(_mm_andnot_si128(b, a), _mm_andnot_si128(_mm_xor_si128(b, a), difference)));
-}
-
 // The lanes where a equals b: both 32-bit halves equal.
 inline __m128i equal(__m128i a, __m128i b) {
   __m128i halves = _mm_cmpeq_epi32(a, b);
@@ -77,14 +69,6 @@ inline bool any(__m128i x) {
 // b where the bits of m are set, a elsewhere.
 inline __m128i blend(__m128i m, __m128i a, __m128i b) {
   return _mm_or_si128(_mm_and_si128(m, b), _mm_andnot_si128(m, a));
-}
-
-// a c modulo 2^64, for c below 2^32: the product split where a would
-// exceed 32 bits.
-inline __m128i times(__m128i a, std::int64_t c) {
-  __m128i k = all(c);
-  return _mm_add_epi64(_mm_mul_epu32(a, k),
-                       _mm_slli_epi64(_mm_mul_epu32(_mm_srli_epi64(a, 32), k), 32));
 }
 
 // The value of the digit values in each 64-bit lane, the last digit in
