@@ -140,21 +140,11 @@ template <bool search>
                                                       std::uint64_t* zero) {
   std::size_t n = 0;
   std::size_t i = 0;
-  // Two words a pass: the loop's count and test once for both.
-  for (; i + 16 <= size; i += 16) {
-    std::uint64_t x = load_le64(p + i);
-    std::uint64_t y = load_le64(p + i + 8);
-    if constexpr (search)
-      *zero |= zero_marks(x) | zero_marks(y);
-    n += clean_word(x, text + n);
-    n += clean_word(y, text + n);
-  }
-  if (i + 8 <= size) {
+  for (; i + 8 <= size; i += 8) {
     std::uint64_t x = load_le64(p + i);
     if constexpr (search)
       *zero |= zero_marks(x);
     n += clean_word(x, text + n);
-    i += 8;
   }
   if (i == size)
     return n;
