@@ -192,9 +192,10 @@ constexpr std::size_t kFewColumns = 48;
 // one cell past the grid's n cells, where nothing is read back. A fixed
 // number of rows leaves no loop exit to mispredict in each column. For
 // few columns the step to the next column's start, q + 1 while j < m,
-// else q, is taken from the sign of j - m (both below 2^63, or 2^31
-// where size_t has 32 bits), so that the compiler does not split the
-// loop in two at m, each part with an exit guessed wrong.
+// else q, is taken from the top bit of j - m, which wraps, and sets it,
+// exactly when j < m (both are below k <= kFewColumns, far below half
+// the range of size_t), so that the compiler does not split the loop in
+// two at m, each part with an exit guessed wrong.
 template <std::size_t Rows>
 void pour(const char* src, char* grid, std::size_t k, std::size_t m) {
   if (k <= kFewColumns) {
