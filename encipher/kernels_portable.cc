@@ -232,21 +232,32 @@ constexpr std::array<Pour, kShortColumns> kPours = pours(std::make_index_sequenc
 // would start at or past n are stored at n, in the room past the text;
 // the text is read up to 8 bytes past its end.
 // All eight rows of a block are stored: a loop to the last row would end
-// at a branch guessed wrong.
+// at a branch guessed wrong. Only the last block of a group can hold rows
+// that start at or past n: in the blocks before it, whose rows lie below
+// top + 8 <= q, each row r starts at r k + first < q k <= n, and its
+// store ends by q k + 7 <= n + 7.
 void transpose_blocks(const char* text, std::size_t n, std::size_t k, std::size_t q, std::size_t m,
                       char* out) {
   for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
     const char* column[8];
     eight_column_starts(text, first, k, q, m, column);
-    for (std::size_t top = 0; top <= q; top += 8) {
-      std::uint64_t a[8];
+    auto block = [&](std::size_t top, std::uint64_t(&a)[8]) {
       for (std::size_t i = 0; i < 8; ++i)
         a[i] = load_le64(column[i] + top);
       transpose_word_block(a);
-      std::size_t at = top * k + first;
+      return top * k + first;
+    };
+    std::size_t top = 0;
+    for (; top + 8 <= q; top += 8) {
+      std::uint64_t a[8];
+      std::size_t at = block(top, a);
       for (std::size_t r = 0; r < 8; ++r, at += k)
-        store_le64(out + std::min(at, n), a[r]);
+        store_le64(out + at, a[r]);
     }
+    std::uint64_t a[8];  // the last block, from top <= q < top + 8
+    std::size_t at = block(top, a);
+    for (std::size_t r = 0; r < 8; ++r, at += k)
+      store_le64(out + std::min(at, n), a[r]);
     if (first == 0)
       break;
   }
