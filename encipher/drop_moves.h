@@ -52,16 +52,21 @@ struct DropMoves {
 };
 inline constexpr DropMoves kDropMoves;
 
-// The bytes of x not marked in the 8 bits of `drop`, packed down.
-inline std::uint64_t pack_word(std::uint64_t x, unsigned drop) {
+// The bytes of x not marked in the 8 bits of `drop`, packed down, where
+// the marked bytes are zero already: the moves alone.
+inline std::uint64_t close_up(std::uint64_t x, unsigned drop) {
   const WordMoves& pack = kDropMoves.of[drop];
-  x &= pack.keep;
   for (unsigned step = 0; step < 3; ++step) {
     // The moved bytes cleared, then set where they land, on zeros.
     std::uint64_t moved = x & pack.move[step];
     x = (x ^ moved) | (moved >> (8U << step));
   }
   return x;
+}
+
+// The bytes of x not marked in the 8 bits of `drop`, packed down.
+inline std::uint64_t pack_word(std::uint64_t x, unsigned drop) {
+  return close_up(x & kDropMoves.of[drop].keep, drop);
 }
 
 #endif  // ENCIPHER_DROP_MOVES_H_

@@ -2,9 +2,11 @@
 // architecture: eight bytes at a time in a 64-bit word (SWAR), without a
 // branch on any byte's value.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "common/bytes.h"
@@ -51,16 +53,32 @@ std::uint64_t bytes_equal(std::uint64_t x, unsigned char c) {
   return ~(((y & ~kHigh) + ~kHigh) | y) & kHigh;
 }
 
-// The eight bytes of x with a-z upper-cased, `low` the low seven bits of
-// each (x & ~kHigh). On the low seven bits l of a byte (at most 0x7F),
-// l + 0x1F reaches the high bit exactly when l >= 'a' and l + 0x05 when
-// l > 'z', neither carrying out of the byte (at most 0x9E); a byte with
-// its own high bit set is no letter. Subtracting 0x20 from a byte of 'a'
-// or more borrows nothing.
-std::uint64_t upper_word(std::uint64_t x, std::uint64_t low) {
+// The eight bytes of x with a-z upper-cased and the blanks made zero,
+// and the blanks' high bits (bit 8i + 7 for byte i, no other bit set) in
+// *blanks. On the low seven bits l of a byte (at most 0x7F), l + 0x1F
+// reaches the high bit exactly when l >= 'a', l + 0x05 when l > 'z' (and
+// so l >= 'a': their xor marks a-z), and (l ^ 0x20) + 0x7F exactly when l
+// is not a blank's; none carries out of the byte (at most 0xFE). A byte
+// with its own high bit set is neither letter nor blank (`ascii`).
+// Subtracting 0x20 from a byte of 'a' or more, or from a blank, borrows
+// nothing.
+[[gnu::always_inline]] inline std::uint64_t upper_word(std::uint64_t x, std::uint64_t* blanks) {
+  std::uint64_t low = x & ~kHigh;
+  std::uint64_t ascii = ~x & kHigh;
   std::uint64_t from_a = low + kOnes * (0x80 - 'a');
   std::uint64_t past_z = low + kOnes * (0x80 - 'z' - 1);
-  std::uint64_t lower = from_a & ~past_z & ~x & kHigh;
+  *blanks = ~((low ^ (kOnes * ' ')) + ~kHigh) & ascii;
+  std::uint64_t lower = (from_a ^ past_z) & ascii;
+  return x - ((lower | *blanks) >> 2);
+}
+
+// The eight bytes of x with a-z upper-cased, as upper_word() finds them,
+// the blanks left as they are: for the window, whose mask of bytes to
+// keep drops them with the lines of keys.
+std::uint64_t upper_letters(std::uint64_t x) {
+  std::uint64_t low = x & ~kHigh;
+  std::uint64_t lower =
+      ((low + kOnes * (0x80 - 'a')) ^ (low + kOnes * (0x80 - 'z' - 1))) & ~x & kHigh;
   return x - (lower >> 2);
 }
 
@@ -78,60 +96,117 @@ unsigned gather_bits(std::uint64_t marks) {
 
 // The eight bytes of x cleaned (blanks dropped, a-z upper-cased) and
 // stored at `to`, of which 8 bytes are written; returns how many count.
-// Bits of `end` mark bytes that are not text, all dropped too. Inlined
-// into each loop: a call would cost as much as the word's cleaning.
-// The blanks are found as bytes_equal() finds them, from the low seven
-// bits that the upper-casing takes too: (low ^ 0x20) + 0x7F reaches the
-// high bit, without carrying out of the byte, exactly when the low seven
-// bits are not a blank's; or'ed with x, when the byte is no blank.
-[[gnu::always_inline]] inline std::size_t clean_word(std::uint64_t x, unsigned end, char* to) {
-  std::uint64_t low = x & ~kHigh;
-  std::uint64_t blanks = ~(((low ^ (kOnes * ' ')) + ~kHigh) | x) & kHigh;
-  unsigned drop = gather_bits(blanks) | end;
-  store_le64(to, pack_word(upper_word(x, low), drop));
+// Inlined into each loop: a call would cost as much as the word's
+// cleaning. The blanks are zero once upper_word() has taken 0x20 from
+// them, so that only the moves are left to close the word up over them.
+[[gnu::always_inline]] inline std::size_t clean_word(std::uint64_t x, char* to) {
+  std::uint64_t blanks = 0;
+  std::uint64_t up = upper_word(x, &blanks);
+  unsigned drop = gather_bits(blanks);
+  store_le64(to, close_up(up, drop));
   return kDropMoves.kept[drop];
 }
 
-// Eight bytes at a time: each word's kept bytes packed and stored whole,
-// the next word's written from where they end. The blanks of running
-// text follow no pattern, and a branch on them would be guessed wrong.
-std::size_t clean(std::string_view line, char* text) {
-  std::size_t size = text_size(line);
-  const char* p = line.data();
+// The same where the bits of `end` mark bytes that are not text, all
+// dropped too, and cleared first.
+[[gnu::always_inline]] inline std::size_t clean_word(std::uint64_t x, unsigned end, char* to) {
+  std::uint64_t blanks = 0;
+  std::uint64_t up = upper_word(x, &blanks);
+  unsigned drop = gather_bits(blanks) | end;
+  store_le64(to, pack_word(up, drop));
+  return kDropMoves.kept[drop];
+}
+
+// Lines up to this long are searched for a zero byte as they are
+// cleaned, three operations a word (zero_marks()); longer ones by
+// memchr first, which then costs less, and whose call and branches
+// cost more than the search on a short line.
+constexpr std::size_t kSearchedLine = 256;
+
+// The high bit of a byte of x is set in (x - 0x01..01) & ~x when x has a
+// zero byte, and in no byte when it has none: without one nothing
+// borrows, and a byte whose high bit the subtraction leaves set had it
+// set before; with one, the lowest zero byte becomes 0xFF. (A byte above
+// it may show falsely: only whether any shows counts.)
+std::uint64_t zero_marks(std::uint64_t x) { return (x - kOnes) & ~x; }
+
+// The `size` >= 8 bytes at p cleaned into `text`, eight at a time: each
+// word's kept bytes packed and stored whole, the next word's written from
+// where they end. The blanks of running text follow no pattern, and a
+// branch on them would be guessed wrong. With `search`, the zero marks of
+// every word or'ed into *zero.
+template <bool search>
+[[gnu::always_inline]] inline std::size_t clean_words(const char* p, std::size_t size, char* text,
+                                                      std::uint64_t* zero) {
   std::size_t n = 0;
   std::size_t i = 0;
-  // Two words a pass: the loop's count and test once for both.
-  for (; i + 16 <= size; i += 16) {
-    n += clean_word(load_le64(p + i), 0, text + n);
-    n += clean_word(load_le64(p + i + 8), 0, text + n);
-  }
-  if (i + 8 <= size) {
-    n += clean_word(load_le64(p + i), 0, text + n);
-    i += 8;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t x = load_le64(p + i);
+    if constexpr (search)
+      *zero |= zero_marks(x);
+    n += clean_word(x, text + n);
   }
   if (i == size)
     return n;
+  // The last 8 bytes of the text, loaded again, the first 8 - rest of
+  // them, which the word before took, marked to drop: no copy to wait for.
   std::size_t rest = size - i;
-  if (size >= 8) {
-    // The last 8 bytes of the text, loaded again, the first 8 - rest of
-    // them, which the word before took, marked to drop: no copy to wait
-    // for.
-    unsigned taken = (1U << (8 - rest)) - 1;
-    return n + clean_word(load_le64(p + size - 8), taken, text + n);
-  }
-  char tail[8] = {};
-  std::memcpy(tail, p, rest);
-  // The bytes past the text, rest to 7, marked to drop.
-  unsigned end = 0xFFU << rest & 0xFFU;
-  return n + clean_word(load_le64(tail), end, text + n);
+  std::uint64_t x = load_le64(p + size - 8);
+  if constexpr (search)
+    *zero |= zero_marks(x);
+  unsigned taken = (1U << (8 - rest)) - 1;
+  return n + clean_word(x, taken, text + n);
 }
+
+// A text of `size` bytes, none of them zero, cleaned.
+std::size_t clean_text(const char* p, std::size_t size, char* text) {
+  if (size >= 8)
+    return clean_words<false>(p, size, text, nullptr);
+  char tail[8] = {};
+  std::memcpy(tail, p, size);
+  // The bytes past the text, size to 7, marked to drop.
+  unsigned end = 0xFFU << size & 0xFFU;
+  return clean_word(load_le64(tail), end, text);
+}
+
+// A line of 8 to kSearchedLine bytes is cleaned whole, and cleaned again
+// up to its first zero byte if the search found one.
+std::size_t clean(std::string_view line, char* text) {
+  if (line.size() - 8 <= kSearchedLine - 8) {
+    std::uint64_t zero = 0;
+    std::size_t n = clean_words<true>(line.data(), line.size(), text, &zero);
+    if ((zero & kHigh) == 0)
+      return n;
+  }
+  return clean_text(line.data(), text_size(line), text);
+}
+
+// Keys up to this many columns are poured by the loop that takes each
+// column's step from a sign; with more, the compiler's split loops, which
+// it turns into vector code, and whose two exits cost little over so
+// many columns.
+constexpr std::size_t kFewColumns = 48;
 
 // Pours the text into k columns of q or q + 1 rows (q + 1 for the first
 // m), writing `Rows` = q + 1 cells in every column: a column of q writes
 // one cell past the grid's n cells, where nothing is read back. A fixed
-// number of rows leaves no loop exit to mispredict in each column.
+// number of rows leaves no loop exit to mispredict in each column. For
+// few columns the step to the next column's start, q + 1 while j < m,
+// else q, is taken from the top bit of j - m, which wraps, and sets it,
+// exactly when j < m (both are below k <= kFewColumns, far below half
+// the range of size_t), so that the compiler does not split the loop in
+// two at m, each part with an exit guessed wrong.
 template <std::size_t Rows>
 void pour(const char* src, char* grid, std::size_t k, std::size_t m) {
+  if (k <= kFewColumns) {
+    constexpr unsigned kSign = std::numeric_limits<std::size_t>::digits - 1;
+    for (std::size_t j = 0; j < k; ++j) {
+      for (std::size_t r = 0; r < Rows; ++r)
+        grid[j + r * k] = src[r];
+      src += Rows - 1 + ((j - m) >> kSign);
+    }
+    return;
+  }
   for (std::size_t j = 0; j < k; ++j) {
     for (std::size_t r = 0; r < Rows; ++r)
       grid[j + r * k] = src[r];
@@ -139,11 +214,15 @@ void pour(const char* src, char* grid, std::size_t k, std::size_t m) {
   }
 }
 
+// pour<q + 1> for each q of 1 to kShortColumns, by q - 1: one jump
+// through the table, where a chain of tests on q would take a branch for
+// each.
+using Pour = void (*)(const char* src, char* grid, std::size_t k, std::size_t m);
 template <std::size_t... Q>
-void pour_short(std::size_t q, const char* src, char* grid, std::size_t k, std::size_t m,
-                std::index_sequence<Q...>) {
-  ((q == Q + 1 ? pour<Q + 2>(src, grid, k, m) : void()), ...);
+constexpr std::array<Pour, sizeof...(Q)> pours(std::index_sequence<Q...>) {
+  return {pour<Q + 2>...};
 }
+constexpr std::array<Pour, kShortColumns> kPours = pours(std::make_index_sequence<kShortColumns>());
 
 // Columns in blocks of eight columns by eight rows, the groups of
 // columns from the last to the first, as the SSE2 set does: where a group
@@ -153,21 +232,32 @@ void pour_short(std::size_t q, const char* src, char* grid, std::size_t k, std::
 // would start at or past n are stored at n, in the room past the text;
 // the text is read up to 8 bytes past its end.
 // All eight rows of a block are stored: a loop to the last row would end
-// at a branch guessed wrong.
+// at a branch guessed wrong. Only the last block of a group can hold rows
+// that start at or past n: in the blocks before it, whose rows lie below
+// top + 8 <= q, each row r starts at r k + first < q k <= n, and its
+// store ends by q k + 7 <= n + 7.
 void transpose_blocks(const char* text, std::size_t n, std::size_t k, std::size_t q, std::size_t m,
                       char* out) {
   for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
     const char* column[8];
     eight_column_starts(text, first, k, q, m, column);
-    for (std::size_t top = 0; top <= q; top += 8) {
-      std::uint64_t a[8];
+    auto block = [&](std::size_t top, std::uint64_t(&a)[8]) {
       for (std::size_t i = 0; i < 8; ++i)
         a[i] = load_le64(column[i] + top);
       transpose_word_block(a);
-      std::size_t at = top * k + first;
+      return top * k + first;
+    };
+    std::size_t top = 0;
+    for (; top + 8 <= q; top += 8) {
+      std::uint64_t a[8];
+      std::size_t at = block(top, a);
       for (std::size_t r = 0; r < 8; ++r, at += k)
-        store_le64(out + std::min(at, n), a[r]);
+        store_le64(out + at, a[r]);
     }
+    std::uint64_t a[8];  // the last block, from top <= q < top + 8
+    std::size_t at = block(top, a);
+    for (std::size_t r = 0; r < 8; ++r, at += k)
+      store_le64(out + std::min(at, n), a[r]);
     if (first == 0)
       break;
   }
@@ -191,7 +281,7 @@ void transpose_columns(const char* text, std::size_t n, std::size_t k, char* out
   if (q > kShortColumns && k >= kBlock) {
     transpose_blocks(text, n, k, q, m, out);
   } else if (q <= kShortColumns) {
-    pour_short(q, text, out, k, m, std::make_index_sequence<kShortColumns>());
+    kPours[q - 1](text, out, k, m);
   } else {
     for (std::size_t j = 0; j < k; ++j) {
       char* dst = out + j;
@@ -316,17 +406,14 @@ struct PackedWindow {
 // by the row of kShortOrders, a word at a time, as short_line() gathers.
 // `feeds` is the window's mask of line feeds, which the record loop has
 // found already. Zero bytes are rare: their mask is made only when a word
-// has one, which (x - 0x01..01) & ~x & 0x80..80 tells. Without a zero
-// byte nothing borrows, and a byte whose high bit the subtraction leaves
-// set had it set before; with one, the lowest zero byte becomes 0xFF. (A
-// byte above it may show falsely; only whether any shows counts here.)
+// has one, which zero_marks() tells.
 std::size_t window_from(const char* p, std::uint64_t feeds, std::size_t* read, std::size_t* written,
                         char* out) {
   std::uint64_t x[8];
   std::uint64_t any_zero = 0;
   for (std::size_t w = 0; w < 8; ++w) {
     x[w] = load_le64(p + 8 * w);
-    any_zero |= (x[w] - kOnes) & ~x[w];
+    any_zero |= zero_marks(x[w]);
   }
   std::uint64_t zeros = 0;
   if ((any_zero & kHigh) != 0)
@@ -341,7 +428,7 @@ std::size_t window_from(const char* p, std::uint64_t feeds, std::size_t* read, s
     unsigned drop = ~static_cast<unsigned>(win.keep >> (8 * w)) & 0xFFU;
     packed.before[w] = m;
     packed.drop[w] = drop;
-    store_le64(packed.bytes + m, pack_word(upper_word(x[w], x[w] & ~kHigh), drop));
+    store_le64(packed.bytes + m, pack_word(upper_letters(x[w]), drop));
     m += kDropMoves.kept[drop];
   }
   char answer[64 + 8] = {};

@@ -23,14 +23,13 @@ inline __m128i both(std::uint64_t low, std::uint64_t high) {
   return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
 
-// The bytes of `up` not marked in the 16 bits of `drop` packed to the
-// front of each half of 8 by the moves of kDropMoves (a shift of a 64-bit
-// lane moves bytes as the portable word's shift does: the machine is
-// little-endian), zeros above them.
-inline __m128i pack_halves_sse2(__m128i up, unsigned drop) {
+// The bytes of x not marked in the 16 bits of `drop` packed to the front
+// of each half of 8 by the moves of kDropMoves (a shift of a 64-bit lane
+// moves bytes as the portable word's shift does: the machine is
+// little-endian), where the marked bytes are zero already.
+inline __m128i close_halves_sse2(__m128i x, unsigned drop) {
   const WordMoves& low = kDropMoves.of[drop & 0xFF];
   const WordMoves& high = kDropMoves.of[drop >> 8];
-  __m128i x = _mm_and_si128(up, both(low.keep, high.keep));
   __m128i move = both(low.move[0], high.move[0]);
   __m128i moved = _mm_and_si128(x, move);
   x = _mm_or_si128(_mm_xor_si128(x, moved), _mm_srli_epi64(moved, 8));
@@ -42,17 +41,44 @@ inline __m128i pack_halves_sse2(__m128i up, unsigned drop) {
   return _mm_or_si128(_mm_xor_si128(x, moved), _mm_srli_epi64(moved, 32));
 }
 
+// The bytes of x marked in `drop` cleared.
+inline __m128i clear_dropped_sse2(__m128i x, unsigned drop) {
+  return _mm_and_si128(x, both(kDropMoves.of[drop & 0xFF].keep, kDropMoves.of[drop >> 8].keep));
+}
+
+// The bytes of `up` not marked in the 16 bits of `drop` packed to the
+// front of each half of 8, zeros above them.
+inline __m128i pack_halves_sse2(__m128i up, unsigned drop) {
+  return close_halves_sse2(clear_dropped_sse2(up, drop), drop);
+}
+
 // Sixteen bytes of the line, of which the first `size` count and those
 // marked in `skip` do not: upper-cased in the register, the blanks
 // dropped from each half, and the halves stored one after the other from
 // text + n. No branch on where the blanks fall. Returns the new n, or
-// sets *stop when a zero byte ended the text here.
+// sets *stop when a zero byte ended the text here. The upper-casing
+// takes 0x20 from the blanks too, which leaves them zero for the moves;
+// only a block that drops other bytes (a zero byte's, past `size`, or
+// in `skip`: the last block of a line, or one in a line's run with a
+// zero byte) clears them by the mask of bytes to keep.
 inline std::size_t clean_block_sse2(__m128i v, unsigned size, unsigned skip, char* text,
                                     std::size_t n, bool* stop) {
-  unsigned first_zero = first_zero_sse2(v, size);
-  *stop = first_zero < 16;
-  unsigned drop = (blanks_sse2(v) | skip | ~((1U << first_zero) - 1)) & 0xFFFF;
-  __m128i x = pack_halves_sse2(upper_sse2(v), drop);
+  const ByteConstants& c = byte_constants();
+  __m128i blank = _mm_cmpeq_epi8(v, load16(c.blank));
+  __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, load16(c.shift)), load16(c.lower_end));
+  __m128i x = _mm_sub_epi8(v, _mm_and_si128(_mm_or_si128(lower, blank), load16(c.case_bit)));
+  auto drop = static_cast<unsigned>(_mm_movemask_epi8(blank));
+  auto ends = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) |
+               1U << size) &
+              0xFFFF;
+  *stop = false;
+  if ((ends | skip) != 0) {
+    auto first_zero = static_cast<unsigned>(std::countr_zero(ends | 1U << 16));
+    *stop = first_zero < 16;
+    drop = (drop | skip | ~((1U << first_zero) - 1)) & 0xFFFF;
+    x = clear_dropped_sse2(x, drop);
+  }
+  x = close_halves_sse2(x, drop);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), x);
   n += kDropMoves.kept[drop & 0xFF];
   _mm_storel_epi64(reinterpret_cast<__m128i*>(text + n), _mm_unpackhi_epi64(x, x));
