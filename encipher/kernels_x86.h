@@ -120,7 +120,11 @@ inline constexpr ByteConstants kBytes;
 // rows by three rounds of interleaving, each row stored whole at `at`,
 // at + k, ... from out; rows that would start at or past n are stored at
 // n, in the room past the text. All eight rows are stored: a loop to the
-// last row would end at a branch guessed wrong.
+// last row would end at a branch guessed wrong. With `clamp` false the
+// caller knows that every row starts before n: the block lies wholly
+// above the last row q (its top + 8 <= q), and row r < q starts at
+// r k + first <= (q - 1) k + k - 1 < q k <= n.
+template <bool clamp = true>
 [[gnu::always_inline]] inline void transpose_block(const char* const* cells, std::size_t at,
                                                    std::size_t k, std::size_t n, char* out) {
   __m128i c[8];
@@ -139,8 +143,9 @@ inline constexpr ByteConstants kBytes;
   const __m128i pairs[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
                             _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
   for (const __m128i& pair : pairs) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::min(at, n)), pair);
-    _mm_storeh_pi(reinterpret_cast<__m64*>(out + std::min(at + k, n)), _mm_castsi128_ps(pair));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (clamp ? std::min(at, n) : at)), pair);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(out + (clamp ? std::min(at + k, n) : at + k)),
+                  _mm_castsi128_ps(pair));
     at += 2 * k;
   }
 }
@@ -159,12 +164,17 @@ inline constexpr ByteConstants kBytes;
   for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
     const char* column[8];
     eight_column_starts(text, first, k, q, m, column);
-    for (std::size_t top = 0; top <= q; top += 8) {
+    std::size_t top = 0;
+    for (; top + 8 <= q; top += 8) {
       const char* cells[8];
       for (std::size_t i = 0; i < 8; ++i)
         cells[i] = column[i] + top;
-      transpose_block(cells, top * k + first, k, n, out);
+      transpose_block<false>(cells, top * k + first, k, n, out);
     }
+    const char* cells[8];  // the last block, which may reach past row q
+    for (std::size_t i = 0; i < 8; ++i)
+      cells[i] = column[i] + top;
+    transpose_block(cells, top * k + first, k, n, out);
     if (first == 0)
       break;
   }
@@ -299,7 +309,14 @@ constexpr std::size_t kStartsText = 4096;
   std::size_t done = interleaved_rows(text, start, n, k, out);
   for (std::size_t first = (k - 1) / 8 * 8;; first -= 8) {
     const std::uint16_t* column = start + first;
-    for (std::size_t top = done; top <= q; top += 8) {
+    std::size_t top = done;
+    for (; top + 8 <= q; top += 8) {
+      const char* cells[8];
+      for (std::size_t i = 0; i < 8; ++i)
+        cells[i] = text + top + column[i];
+      transpose_block<false>(cells, top * k + first, k, n, out);
+    }
+    if (top <= q) {  // the last block, which may reach past row q
       const char* cells[8];
       for (std::size_t i = 0; i < 8; ++i)
         cells[i] = text + top + column[i];
