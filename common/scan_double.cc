@@ -233,28 +233,76 @@ template <bool hex, bool gather>
   return p;
 }
 
+// The digits and the point of a decimal whose mantissa ends or has its
+// point within its first 8 bytes, read from one load of them: the end of
+// the mantissa, with its digits (`digits`, of which `fraction` after the
+// point) gathered as take_digits() gathers them; null, having changed
+// nothing, for any other and for one with a leading zero (its zeros are
+// not significant) or no digit before its point. The point at byte a is taken
+// out by moving the bytes after it down by one: the first 7 bytes are
+// then the digits of both sides in their order, and the byte moved in at
+// the top is 0, no digit, so that the run of digits found there is at
+// most 7 long. Its lowest mark is exact (see non_digits()): where the run
+// is shorter, the byte after it is the mantissa's end; where it is 7,
+// the fraction may go on past the 8 bytes, and take_digits() reads on.
+// With the first digit not 0, every digit is significant, and 7 of them
+// stay far below the 19 of a mantissa, so none is dropped here.
+[[gnu::always_inline]] inline const char* short_mantissa(const char* p, Digits& d, int& digits,
+                                                         int& fraction) {
+  std::uint64_t x = load8(p);
+  int a = std::countr_zero(non_digits(x)) / 8;  // the first byte not a digit, or 8
+  if (a == 8 || (a > 0 && *p == '0'))
+    return nullptr;
+  if (p[a] != '.') {
+    if (a > 0) {
+      d.mantissa = digits_value(x, a);
+      d.significant = a;
+    }
+    digits = a;
+    return p + a;
+  }
+  if (a == 0 || a == 7)
+    return nullptr;
+  std::uint64_t below = (std::uint64_t{1} << (8 * a)) - 1;
+  std::uint64_t y = (x & below) | ((x >> 8) & ~below);
+  int run = std::countr_zero(non_digits(y)) / 8;  // a to 7
+  d.mantissa = digits_value(y, run);              // run >= a >= 1
+  d.significant = run;
+  digits = run;
+  fraction = run - a;
+  if (run < 7)
+    return p + run + 1;
+  int more = 0;
+  p = take_digits<false, true>(p + 8, d, more);
+  digits += more;
+  fraction += more;
+  return p;
+}
+
 // The number after its sign (and "0x" with `hex`) to the end of the word.
 // Every byte class it goes on with (digits, the point, the exponent's
 // marker and sign) excludes the white space after the word, so no step
 // passes its end: the word is one number when the steps end there.
 template <bool hex, bool gather>
 [[gnu::always_inline]] inline bool parse_number(const char* p, const char* end, DoubleWord* word) {
-  // Each integer digit dropped past the mantissa raises the exponent by
-  // one place; each digit after the point lowers it by one, but for
-  // those dropped.
+  // Each digit dropped past the mantissa raises the exponent by one
+  // place; each digit after the point lowers it by one.
   Digits d;
   int digits = 0;
-  p = take_digits<hex, gather>(p, d, digits);
-  std::int64_t shift = d.dropped;
-  int c = static_cast<unsigned char>(*p);
-  if (c == '.') {
-    std::int64_t dropped = d.dropped;
-    int count = 0;
-    p = take_digits<hex, gather>(p + 1, d, count);
-    shift -= count - (d.dropped - dropped);
-    digits += count;
-    c = static_cast<unsigned char>(*p);
+  int fraction = 0;
+  // Reading the syntax alone, the runs cost less than the moves.
+  const char* q = hex || !gather ? nullptr : short_mantissa(p, d, digits, fraction);
+  if (q != nullptr) {
+    p = q;
+  } else {
+    p = take_digits<hex, gather>(p, d, digits);
+    if (*p == '.') {
+      p = take_digits<hex, gather>(p + 1, d, fraction);
+      digits += fraction;
+    }
   }
+  std::int64_t shift = d.dropped - fraction;
+  int c = static_cast<unsigned char>(*p);
   if (digits == 0)
     return false;
   word->last = p;
