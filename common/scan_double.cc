@@ -71,14 +71,20 @@ bool take_word(Input& in, const char* word) {
   return true;
 }
 
-// The same on bytes [*p, end): takes the letters of `word` and moves *p
-// past them, or fails at the first that differs.
-bool take_word(const char** p, const char* end, const char* word) {
-  for (; *word != '\0'; ++word, ++*p) {
-    if (*p == end || lower(static_cast<unsigned char>(**p)) != *word)
-      return false;
-  }
-  return true;
+// Whether the bytes at p (8 of them readable) spell `word`, lower-case
+// letters, in any case, as take_word() would take them all: a byte b with
+// b | 0x20 equal to a lower-case letter is that letter or its capital and
+// nothing else, since they differ in that bit alone. The bytes are
+// compared at once, in the order that load8() gives them on any byte
+// order.
+template <std::size_t N>
+bool spells(const char* p, const char (&word)[N]) {
+  static_assert(N >= 2 && N <= 9);
+  std::uint64_t letters = 0;
+  for (std::size_t i = N - 1; i-- > 0;)
+    letters = letters << 8 | static_cast<unsigned char>(word[i]);
+  std::uint64_t mask = N == 9 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (N - 1))) - 1;
+  return ((digits::load8(p) | 0x2020202020202020) & mask) == letters;
 }
 
 }  // namespace
@@ -179,24 +185,26 @@ struct Digits {
 // Takes the run of digits at p (eight at a time; hex digits with `hex`):
 // returns its end and adds its length to `count`. With `gather`, also
 // into d, up to 19 significant decimal or 16 hex digits (so that the
-// mantissa stays below 2^64), leading zeros left out.
+// mantissa stays below 2^64), leading zeros left out. The run needs no
+// bound: the word it lies in is followed by white space, which is no
+// digit of either kind, so each run stops at the word's end at the
+// latest, and the 8 bytes read from any byte up to that end are readable.
 template <bool hex, bool gather>
-[[gnu::always_inline]] inline const char* take_digits(const char* p, const char* end, Digits& d,
-                                                      int& count) {
+[[gnu::always_inline]] inline const char* take_digits(const char* p, Digits& d, int& count) {
   constexpr int kLimit = hex ? 16 : 19;
   if (!gather) {
     for (int run = 8; run == 8; p += run, count += run)
-      run = std::min(hex ? hex_digit_run(p) : digit_run(p), static_cast<int>(end - p));
+      run = hex ? hex_digit_run(p) : digit_run(p);
     return p;
   }
-  if (d.significant == 0 && p != end && *p == '0') {
+  if (d.significant == 0 && *p == '0') {
     const char* zeros = p;
-    while (p != end && *p == '0')
+    while (*p == '0')
       ++p;
     count += static_cast<int>(p - zeros);
   }
   for (int run = 8; run == 8; p += run, count += run) {
-    run = std::min(hex ? hex_digit_run(p) : digit_run(p), static_cast<int>(end - p));
+    run = hex ? hex_digit_run(p) : digit_run(p);
     if (run == 0)
       break;
     std::uint64_t x = load8(p);
@@ -225,37 +233,87 @@ template <bool hex, bool gather>
   return p;
 }
 
+// The digits and the point of a decimal whose mantissa ends or has its
+// point within its first 8 bytes, read from one load of them: the end of
+// the mantissa, with its digits (`digits`, of which `fraction` after the
+// point) gathered as take_digits() gathers them; null, having changed
+// nothing, for any other and for one with a leading zero (its zeros are
+// not significant) or no digit before its point. The point at byte a is taken
+// out by moving the bytes after it down by one: the first 7 bytes are
+// then the digits of both sides in their order, and the byte moved in at
+// the top is 0, no digit, so that the run of digits found there is at
+// most 7 long. Its lowest mark is exact (see non_digits()): where the run
+// is shorter, the byte after it is the mantissa's end; where it is 7,
+// the fraction may go on past the 8 bytes, and take_digits() reads on.
+// With the first digit not 0, every digit is significant, and 7 of them
+// stay far below the 19 of a mantissa, so none is dropped here.
+[[gnu::always_inline]] inline const char* short_mantissa(const char* p, Digits& d, int& digits,
+                                                         int& fraction) {
+  std::uint64_t x = load8(p);
+  int a = std::countr_zero(non_digits(x)) / 8;  // the first byte not a digit, or 8
+  if (a == 8 || (a > 0 && *p == '0'))
+    return nullptr;
+  if (p[a] != '.') {
+    if (a > 0) {
+      d.mantissa = digits_value(x, a);
+      d.significant = a;
+    }
+    digits = a;
+    return p + a;
+  }
+  if (a == 0 || a == 7)
+    return nullptr;
+  std::uint64_t below = (std::uint64_t{1} << (8 * a)) - 1;
+  std::uint64_t y = (x & below) | ((x >> 8) & ~below);
+  int run = std::countr_zero(non_digits(y)) / 8;  // a to 7
+  d.mantissa = digits_value(y, run);              // run >= a >= 1
+  d.significant = run;
+  digits = run;
+  fraction = run - a;
+  if (run < 7)
+    return p + run + 1;
+  int more = 0;
+  p = take_digits<false, true>(p + 8, d, more);
+  digits += more;
+  fraction += more;
+  return p;
+}
+
 // The number after its sign (and "0x" with `hex`) to the end of the word.
+// Every byte class it goes on with (digits, the point, the exponent's
+// marker and sign) excludes the white space after the word, so no step
+// passes its end: the word is one number when the steps end there.
 template <bool hex, bool gather>
-bool parse_number(const char* p, const char* end, DoubleWord* word) {
-  auto peek = [&p, end] { return p != end ? static_cast<unsigned char>(*p) : -1; };
-  // Each integer digit dropped past the mantissa raises the exponent by
-  // one place; each digit after the point lowers it by one, but for
-  // those dropped.
+[[gnu::always_inline]] inline bool parse_number(const char* p, const char* end, DoubleWord* word) {
+  // Each digit dropped past the mantissa raises the exponent by one
+  // place; each digit after the point lowers it by one.
   Digits d;
   int digits = 0;
-  p = take_digits<hex, gather>(p, end, d, digits);
-  std::int64_t shift = d.dropped;
-  int c = peek();
-  if (c == '.') {
-    std::int64_t dropped = d.dropped;
-    int count = 0;
-    p = take_digits<hex, gather>(p + 1, end, d, count);
-    shift -= count - (d.dropped - dropped);
-    digits += count;
-    c = peek();
+  int fraction = 0;
+  // Reading the syntax alone, the runs cost less than the moves.
+  const char* q = hex || !gather ? nullptr : short_mantissa(p, d, digits, fraction);
+  if (q != nullptr) {
+    p = q;
+  } else {
+    p = take_digits<hex, gather>(p, d, digits);
+    if (*p == '.') {
+      p = take_digits<hex, gather>(p + 1, d, fraction);
+      digits += fraction;
+    }
   }
+  std::int64_t shift = d.dropped - fraction;
+  int c = static_cast<unsigned char>(*p);
   if (digits == 0)
     return false;
   word->last = p;
   std::int64_t written = 0;
   if (lower(c) == (hex ? 'p' : 'e')) {
-    c = (++p, peek());
+    c = static_cast<unsigned char>(*++p);
     bool down = c == '-';
     if (c == '+' || c == '-')
-      c = (++p, peek());
+      c = static_cast<unsigned char>(*++p);
     const char* marker = p;
-    for (; is_digit(c); c = peek()) {
+    for (; is_digit(c); c = static_cast<unsigned char>(*p)) {
       // Saturated far beyond any word's length, so that the sum with the
       // shift keeps the side of the range it lies on.
       written = std::min<std::int64_t>(written * 10 + (c - '0'), std::int64_t{1} << 50);
@@ -279,28 +337,31 @@ bool parse_number(const char* p, const char* end, DoubleWord* word) {
 // With `gather`, the leading digits and the exponent are gathered on the
 // way for DoubleWord::quick_value().
 template <bool gather>
-bool parse_word(const char* p, std::size_t n, DoubleWord* word) {
+[[gnu::always_inline]] inline bool parse_word(const char* p, std::size_t n, DoubleWord* word) {
+  // As in parse_number(), the white space after the word stops each step
+  // there at the latest: it is no sign, letter, digit or point.
   const char* end = p + n;
-  auto peek = [&p, end] { return p != end ? static_cast<unsigned char>(*p) : -1; };
-  int c = peek();
+  int c = static_cast<unsigned char>(*p);
   word->negative = c == '-';
-  if (c == '-' || c == '+') {
-    ++p;
-    c = peek();
-  }
+  if (c == '-' || c == '+')
+    c = static_cast<unsigned char>(*++p);
   if (lower(c) == 'i') {
-    if (!take_word(&p, end, "inf"))
+    if (!spells(p, "inf"))
       return false;
-    if (lower(peek()) == 'i' && !take_word(&p, end, "inity"))
-      return false;
+    p += 3;
+    if (lower(static_cast<unsigned char>(*p)) == 'i') {
+      if (!spells(p, "inity"))
+        return false;
+      p += 5;
+    }
     word->kind = DoubleWord::kInfinity;
     return p == end;
   }
   if (lower(c) == 'n') {
     word->kind = DoubleWord::kNaN;
-    return take_word(&p, end, "nan") && p == end;
+    return spells(p, "nan") && p + 3 == end;
   }
-  if (c == '0' && end - p > 1 && lower(static_cast<unsigned char>(p[1])) == 'x') {
+  if (c == '0' && lower(static_cast<unsigned char>(p[1])) == 'x') {
     word->first = p + 2;
     return parse_number<true, gather>(p + 2, end, word);
   }

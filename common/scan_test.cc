@@ -343,7 +343,15 @@ TEST(ScanDoubleTest, WholeWordsAsTheStreamReadsThem) {
                            "0x8000000000000401p0",
                            "0x000000000000000000001.8p1",
                            "00012.50e0003",
-                           "1.5x"})
+                           "1.5x",
+                           "5.",
+                           "1.e5",
+                           "1.5.5",
+                           "123456.78",
+                           "1234567.",
+                           "1234567.5",
+                           "7.25000000000000000001",
+                           "3.6379346888332919543e-1"})
     check(word);
   const std::string alphabet = "0123456789abcdefABCDEFxXpPeE+-.iInNtTy";
   std::mt19937 rng(99);
