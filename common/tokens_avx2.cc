@@ -48,10 +48,10 @@ namespace {
   for (int b = 0; b < 8; b += 2) {
     auto low = static_cast<unsigned>(bits >> (8 * b) & 0xFF);
     auto high = static_cast<unsigned>(bits >> (8 * b + 8) & 0xFF);
-    __m128i positions = _mm_castpd_si128(_mm_loadh_pd(
-        _mm_castsi128_pd(
+    __m128i positions = _mm_castps_si128(_mm_loadh_pi(
+        _mm_castsi128_ps(
             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBytePositions.bytes[low]))),
-        reinterpret_cast<const double*>(kBytePositions.bytes[high])));
+        reinterpret_cast<const __m64*>(kBytePositions.bytes[high])));
     __m256i entries =
         _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm_add_epi8(positions, place)), offset);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(entries));

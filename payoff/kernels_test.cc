@@ -499,7 +499,8 @@ TEST_P(EightTest, AnswersRatesKnownBetweenTwoDoublesAsTheRule) {
       std::string rate =
           rng() % 2 == 0 ? digits(1 + rng() % 3) + "." : "0." + std::string(rng() % 4, '0');
       rate += digits(rng() % 2 == 0 ? rng() % 5 : 6 + rng() % 15);
-      rate = rate.substr(0, 24);
+      if (rate.size() > 24)
+        rate.resize(24);
       // Half the terms aimed at a balance near 1 (below zero) or near 2^63.
       double per_year = 12 * std::log2(1 + std::strtod(rate.c_str(), nullptr) / 1200);
       double aim = (rng() % 2 == 0 ? 0.5 - width : 62.5 - width) / per_year;
