@@ -70,10 +70,11 @@ class Tokens {
   }
 
   // The masks of one 64-byte block (bit i for byte i): white space, and
-  // line feeds.
-  static void masks_portable(const char* p, std::uint64_t* space, std::uint64_t* newline);
-  static void masks_sse2(const char* p, std::uint64_t* space, std::uint64_t* newline);
-  static void masks_avx2(const char* p, std::uint64_t* space, std::uint64_t* newline);
+  // line feeds; returns the number of line feeds, which each set counts
+  // in its own way.
+  static int masks_portable(const char* p, std::uint64_t* space, std::uint64_t* newline);
+  static int masks_sse2(const char* p, std::uint64_t* space, std::uint64_t* newline);
+  static int masks_avx2(const char* p, std::uint64_t* space, std::uint64_t* newline);
   // The line feeds alone, for readers of lines.
   static std::uint64_t line_feed_mask_portable(const char* p);
   static std::uint64_t line_feed_mask_sse2(const char* p);
@@ -87,7 +88,7 @@ class Tokens {
 
  private:
   // The index of n bytes from p, from the masks of each block of 64.
-  template <void (*masks)(const char*, std::uint64_t*, std::uint64_t*), EdgeAppender append,
+  template <int (*masks)(const char*, std::uint64_t*, std::uint64_t*), EdgeAppender append,
             EdgeSplitter split>
   void index_by_edges(const char* p, std::size_t n);
 
@@ -139,7 +140,7 @@ inline constexpr BytePositions kBytePositions = byte_positions();
 // index takes the byte before p as white space): a start, then its end.
 // One mask of both halves the appends of one for each; the starts and
 // ends are split apart at the end, from pairs of edges.
-template <void (*masks)(const char*, std::uint64_t*, std::uint64_t*), Tokens::EdgeAppender append,
+template <int (*masks)(const char*, std::uint64_t*, std::uint64_t*), Tokens::EdgeAppender append,
           Tokens::EdgeSplitter split>
 [[gnu::always_inline]] inline void Tokens::index_by_edges(const char* p, std::size_t n) {
   lines_before_[0] = 0;
@@ -148,8 +149,8 @@ template <void (*masks)(const char*, std::uint64_t*, std::uint64_t*), Tokens::Ed
   std::uint64_t before = 1;  // was the byte before this block white space?
   for (std::size_t block = 0; block < n / 64; ++block) {
     std::uint64_t space = 0;
-    masks(p + 64 * block, &space, &newline_[block]);
-    lines_before_[block + 1] = lines_before_[block] + count_bits(newline_[block]);
+    int feeds = masks(p + 64 * block, &space, &newline_[block]);
+    lines_before_[block + 1] = lines_before_[block] + feeds;
     std::uint64_t prior = space << 1 | before;
     before = space >> 63;
     append(edges_, &edges, space ^ prior, static_cast<std::uint32_t>(64 * block));

@@ -14,8 +14,8 @@
 // 0x80 of its low 4 bits that the table holds at their place (0x80,
 // which no byte below 0x80 equals, elsewhere), and a shuffle gives
 // bytes of 0x80 and above 0, which none of them equals.
-[[FILTERS_AVX2]] void Tokens::masks_avx2(const char* p, std::uint64_t* space,
-                                         std::uint64_t* newline) {
+[[FILTERS_AVX2]] int Tokens::masks_avx2(const char* p, std::uint64_t* space,
+                                        std::uint64_t* newline) {
   const __m256i white_by_low_bits =
       _mm256_setr_epi8(' ', -128, -128, -128, -128, -128, -128, -128, -128, '\t', '\n', '\v', '\f',
                        '\r', -128, -128, ' ', -128, -128, -128, -128, -128, -128, -128, -128, '\t',
@@ -31,6 +31,7 @@
   }
   *space = s;
   *newline = nl;
+  return count_bits(nl);
 }
 
 namespace {

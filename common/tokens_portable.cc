@@ -51,7 +51,7 @@ inline std::uint64_t top_bits(std::uint64_t flags) {
 
 }  // namespace
 
-void Tokens::masks_portable(const char* p, std::uint64_t* space, std::uint64_t* newline) {
+int Tokens::masks_portable(const char* p, std::uint64_t* space, std::uint64_t* newline) {
   std::uint64_t s = 0;
   std::uint64_t nl = 0;
   for (unsigned i = 0; i < 64; i += 8) {
@@ -65,6 +65,7 @@ void Tokens::masks_portable(const char* p, std::uint64_t* space, std::uint64_t* 
   // and kept where the byte is white space.
   *space = ~s;
   *newline = ~nl & ~s;
+  return count_bits(*newline);
 }
 
 std::uint64_t Tokens::line_feed_mask_portable(const char* p) {

@@ -6,14 +6,11 @@
 
 #include "common/tokens.h"
 
-namespace {
-
-// The masks of Tokens::masks_sse2(), and the line feeds counted as they
-// are found: each 16 bytes' compare subtracts its -1 bytes from a byte
-// count (at most 4 a byte), summed by one sum of absolute differences,
-// in place of a count of the mask's bits, which SSE2 has no instruction
-// for.
-inline int masks_counted(const char* p, std::uint64_t* space, std::uint64_t* newline) {
+// The line feeds are counted as they are found: each 16 bytes' compare
+// subtracts its -1 bytes from a byte count (at most 4 a byte), summed by
+// one sum of absolute differences, in place of a count of the mask's
+// bits, which SSE2 has no instruction for.
+int Tokens::masks_sse2(const char* p, std::uint64_t* space, std::uint64_t* newline) {
   const __m128i blank = _mm_set1_epi8(' ');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i tab = _mm_set1_epi8('\t');
@@ -36,12 +33,6 @@ inline int masks_counted(const char* p, std::uint64_t* space, std::uint64_t* new
   *newline = nl;
   __m128i sums = _mm_sad_epu8(feeds, _mm_setzero_si128());
   return _mm_cvtsi128_si32(_mm_add_epi32(sums, _mm_unpackhi_epi64(sums, sums)));
-}
-
-}  // namespace
-
-void Tokens::masks_sse2(const char* p, std::uint64_t* space, std::uint64_t* newline) {
-  masks_counted(p, space, newline);
 }
 
 std::uint64_t Tokens::line_feed_mask_sse2(const char* p) {
@@ -87,21 +78,7 @@ inline void split_by_halves(const std::uint16_t* edges, std::size_t words, std::
 
 }  // namespace
 
-// index_by_edges() with the line feeds counted by masks_counted().
 void Tokens::index_sse2(Tokens& tokens, const char* p, std::size_t n) {
-  tokens.lines_before_[0] = 0;
-  tokens.newline_[n / 64] = 0;  // for line_feeds(n)
-  std::size_t edges = 0;
-  std::uint64_t before = 1;  // was the byte before this block white space?
-  for (std::size_t block = 0; block < n / 64; ++block) {
-    std::uint64_t space = 0;
-    int feeds = masks_counted(p + 64 * block, &space, &tokens.newline_[block]);
-    tokens.lines_before_[block + 1] = tokens.lines_before_[block] + feeds;
-    std::uint64_t prior = space << 1 | before;
-    before = space >> 63;
-    append_by_bytes(tokens.edges_, &edges, space ^ prior, static_cast<std::uint32_t>(64 * block));
-  }
-  tokens.count_ = edges / 2;  // a last word without its end may go on
-  split_by_halves(tokens.edges_, tokens.count_, tokens.start_, tokens.end_);
+  tokens.index_by_edges<masks_sse2, append_by_bytes, split_by_halves>(p, n);
 }
 #endif  // defined(__x86_64__)
