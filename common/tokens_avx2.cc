@@ -36,30 +36,50 @@
 
 namespace {
 
+// The positions of the bits of two bytes of a mask (see append_by_bytes()),
+// side by side, each moved on by its byte's place.
+[[FILTERS_AVX2]] inline __m128i positions_of_two(unsigned low, unsigned high, __m128i place) {
+  const auto* table = kBytePositions.bytes;
+  __m128i both = _mm_castps_si128(
+      _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(table[low]))),
+                   reinterpret_cast<const __m64*>(table[high])));
+  return _mm_add_epi8(both, place);
+}
+
+// Those positions widened, `offset` added, stored at *at as eight entries
+// each, the second byte's after the first's.
+[[FILTERS_AVX2]] inline void store_two(std::uint16_t** at, __m128i positions, __m256i offset,
+                                       unsigned low, unsigned high) {
+  __m256i entries = _mm256_add_epi16(_mm256_cvtepu8_epi16(positions), offset);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(*at), _mm256_castsi256_si128(entries));
+  *at += kBytePositions.count[low];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(*at), _mm256_extracti128_si256(entries, 1));
+  *at += kBytePositions.count[high];
+}
+
 // The offsets base + i of the bits i set in `bits`, appended at
 // out[*count]: two bytes of the mask at a time, their positions from the
 // table side by side, each byte's place (8 b, below 64) added to them as
-// bytes, then widened together, the base added, and stored as eight
-// entries each, the second byte's after the first's.
+// bytes, then widened together, the base added, and stored. The bytes
+// are taken from each 32-bit half, so that each is one byte move of a
+// register or two.
 [[FILTERS_AVX2]] inline void append_by_bytes(std::uint16_t* out, std::size_t* count,
                                              std::uint64_t bits, std::uint32_t base) {
   std::uint16_t* at = out + *count;
   const __m256i offset = _mm256_set1_epi16(static_cast<short>(base));
-  __m128i place = _mm_set_epi64x(0x0808080808080808, 0);
-  for (int b = 0; b < 8; b += 2) {
-    auto low = static_cast<unsigned>(bits >> (8 * b) & 0xFF);
-    auto high = static_cast<unsigned>(bits >> (8 * b + 8) & 0xFF);
-    __m128i positions = _mm_castps_si128(_mm_loadh_pi(
-        _mm_castsi128_ps(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBytePositions.bytes[low]))),
-        reinterpret_cast<const __m64*>(kBytePositions.bytes[high])));
-    __m256i entries =
-        _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm_add_epi8(positions, place)), offset);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(entries));
-    at += std::popcount(low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_extracti128_si256(entries, 1));
-    at += std::popcount(high);
-    place = _mm_add_epi8(place, _mm_set1_epi8(16));
+#pragma GCC unroll 2
+  for (int h = 0; h < 2; ++h) {
+    auto half = static_cast<std::uint32_t>(bits >> (32 * h));
+    unsigned b0 = half & 0xFF;
+    unsigned b1 = half >> 8 & 0xFF;
+    unsigned b2 = half >> 16 & 0xFF;
+    unsigned b3 = half >> 24;
+    const std::int64_t first = 0x2020202020202020 * h;  // byte 32 h in every byte
+    __m128i p01 = positions_of_two(b0, b1, _mm_set_epi64x(first + 0x0808080808080808, first));
+    __m128i p23 = positions_of_two(
+        b2, b3, _mm_set_epi64x(first + 0x1818181818181818, first + 0x1010101010101010));
+    store_two(&at, p01, offset, b0, b1);
+    store_two(&at, p23, offset, b2, b3);
   }
   *count = static_cast<std::size_t>(at - out);
 }
