@@ -123,25 +123,29 @@ namespace {
 
 // The rate words of four records (starts at `first`, ends at `last`,
 // rows of offsets as Lanes4::heads() takes them), in the spellings the
-// lanes read:
+// lanes read, each maybe after a sign ('+' or '-'):
 //  - plain, as plain_decimal_word() reads it (digits, at most one '.',
 //    one digit at least, up to 8 bytes), maybe with a final 'e' or 'E':
 //    "%lf" takes a marker without digits and adds nothing (see
 //    fast_double()), so "7.5e" is 7.5; its digits' value and decimals;
-//  - 9 to 24 bytes of digits with one '.' among the first 7 ("3.6379346
-//    888332919543"): a bound, the first 8 bytes' digits D plus 1 at
-//    their d decimals. The digits after those add less than 10^-d, so
-//    the rate is below (D + 1) 10^-d, and that is at least 10^-6 where
-//    d <= 6 (clearly_unpaid() takes no more): as rate_upper_bound()
-//    shows, such a bound that proves "no" by clearly_unpaid() proves it
-//    for the rate;
-//  - "nan" in any case, with a sign or none: those lanes in `nan`.
-// Lanes of any other word are set in `other`.
+//  - 9 to 23 bytes of digits (24 without a sign) with one '.' among the
+//    first 7 ("3.6379346888332919543"): a bound, the first 8 bytes'
+//    digits D plus 1 at their d decimals. The digits after those add
+//    less than 10^-d, so the rate is below (D + 1) 10^-d, and that is at
+//    least 10^-6 where d <= 6 (clearly_unpaid() takes no more): as
+//    rate_upper_bound() shows, such a bound that proves "no" by
+//    clearly_unpaid() proves it for the rate;
+//  - "nan" in any case: those lanes in `nan`.
+// A minus makes the rate the negative of the number after it ("%lf"
+// rounds to nearest, the same both ways): those lanes are in `negative`,
+// with the value and decimals of the number. Lanes of any other word are
+// set in `other`.
 struct Rates {
   __m256i value;     // the digits' value, or the bound's
   __m256i decimals;  // 0 to 7
   __m256i bound;     // the lanes of a bound
   __m256i nan;
+  __m256i negative;
   __m256i other;
 };
 
@@ -170,9 +174,23 @@ struct Rates {
 }
 
 // The rates of the spellings other than plain ones (see read_rates()).
+// A word after a sign is read as one without: its 24 bytes from the start
+// (b0, b1, b2) moved down one byte, and its size one less (at most 23, as
+// longer words are refused, so that every byte of it was loaded).
 [[FILTERS_AVX2]] inline Rates spelled_rates(const char* p, const std::uint32_t* rows,
-                                            __m128i size32, __m256i size, __m256i head) {
+                                            __m256i signed_size, __m256i b0) {
   const __m256i zero = _mm256_setzero_si256();
+  __m256i b1 = Lanes4::heads(p + 8, rows, 3);
+  __m256i b2 = Lanes4::heads(p + 16, rows, 3);
+  __m256i lead = _mm256_and_si256(b0, Lanes4::all(0xFF));
+  __m256i minus = _mm256_cmpeq_epi64(lead, Lanes4::all('-'));
+  __m256i sign = _mm256_or_si256(minus, _mm256_cmpeq_epi64(lead, Lanes4::all('+')));
+  __m256i head = _mm256_blendv_epi8(
+      b0, _mm256_or_si256(_mm256_srli_epi64(b0, 8), _mm256_slli_epi64(b1, 56)), sign);
+  b1 = _mm256_blendv_epi8(b1, _mm256_or_si256(_mm256_srli_epi64(b1, 8), _mm256_slli_epi64(b2, 56)),
+                          sign);
+  b2 = _mm256_blendv_epi8(b2, _mm256_srli_epi64(b2, 8), sign);
+  __m256i size = Lanes4::less_one(sign, signed_size);  // a sign alone leaves 0: refused below
   // The last byte less '0', at the top of the lane for words of up to 8
   // bytes (0 for longer ones).
   __m256i final = _mm256_srli_epi64(to_top<Lanes4>(head, size), 56);
@@ -184,35 +202,28 @@ struct Rates {
   __m256i used = _mm256_blendv_epi8(_mm256_add_epi64(size, marker), Lanes4::all(8), longer);
   // A longer word's bytes 8 to 15 and 16 to 23, up to its end, must be
   // digits: min(size - 8, 8) and min(size - 16, 8) of them, counted in
-  // the low 16-bit halves of the sizes (below kStretch), saturating at 0.
-  const __m128i eight = _mm_set1_epi32(8);
-  __m128i near = _mm_min_epu32(_mm_subs_epu16(size32, eight), eight);
-  __m128i far = _mm_min_epu32(_mm_subs_epu16(size32, _mm_set1_epi32(16)), eight);
-  __m256i rest = to_top<Lanes4>(Lanes4::heads(p + 8, rows, 3), _mm256_cvtepu32_epi64(near));
-  __m256i rest_far = to_top<Lanes4>(Lanes4::heads(p + 16, rows, 3), _mm256_cvtepu32_epi64(far));
+  // the low 16 bits of the sizes (below kStretch), saturating at 0.
+  const __m256i eight = Lanes4::all(8);
+  __m256i near = _mm256_min_epu32(_mm256_subs_epu16(size, eight), eight);
+  __m256i far = _mm256_min_epu32(_mm256_subs_epu16(size, Lanes4::all(16)), eight);
+  __m256i rest = to_top<Lanes4>(b1, near);
+  __m256i rest_far = to_top<Lanes4>(b2, far);
   Rates r{};
   __m256i packed = zero;
-  __m256i other =
-      _mm256_or_si256(_mm256_cmpgt_epi64(size, Lanes4::all(24)), _mm256_cmpeq_epi64(used, zero));
+  __m256i other = _mm256_or_si256(_mm256_cmpgt_epi64(signed_size, Lanes4::all(24)),
+                                  _mm256_cmpeq_epi64(used, zero));
   close_point(to_top<Lanes4>(head, used), used, &packed, &r.decimals, &other);
   other = _mm256_or_si256(other, Lanes4::non_digits(packed, rest, rest_far));
   // A longer word's point among its first 8 bytes.
   other = _mm256_or_si256(other, _mm256_andnot_si256(_mm256_cmpgt_epi64(r.decimals, zero), longer));
-  // "nan" of 3 bytes, or of 4 after a sign: setting bit 5 of a byte makes
-  // 'N' 'n' and 'A' 'a', and no other byte either of them.
-  __m256i nan3 = _mm256_cmpeq_epi64(
+  // "nan" of 3 bytes after the sign: setting bit 5 of a byte makes 'N'
+  // 'n' and 'A' 'a', and no other byte either of them.
+  __m256i nan = _mm256_cmpeq_epi64(
       _mm256_and_si256(_mm256_or_si256(head, Lanes4::all(0x202020)), Lanes4::all(0xFFFFFF)),
       Lanes4::all(0x6E616E));
-  __m256i nan4 = _mm256_cmpeq_epi64(
-      _mm256_and_si256(_mm256_or_si256(head, Lanes4::all(0x20202000)), Lanes4::all(0xFFFFFF00)),
-      Lanes4::all(0x6E616E00));
-  __m256i lead = _mm256_and_si256(head, Lanes4::all(0xFF));
-  __m256i sign = _mm256_or_si256(_mm256_cmpeq_epi64(lead, Lanes4::all('-')),
-                                 _mm256_cmpeq_epi64(lead, Lanes4::all('+')));
-  r.nan = _mm256_or_si256(
-      _mm256_and_si256(nan3, _mm256_cmpeq_epi64(size, Lanes4::all(3))),
-      _mm256_and_si256(_mm256_and_si256(nan4, sign), _mm256_cmpeq_epi64(size, Lanes4::all(4))));
+  r.nan = _mm256_and_si256(nan, _mm256_cmpeq_epi64(size, Lanes4::all(3)));
   r.other = _mm256_andnot_si256(r.nan, other);
+  r.negative = _mm256_andnot_si256(_mm256_or_si256(r.nan, r.other), minus);
   r.bound = _mm256_andnot_si256(other, longer);
   r.value = _mm256_add_epi64(lane_values(packed), _mm256_and_si256(r.bound, Lanes4::all(1)));
   return r;
@@ -231,20 +242,25 @@ struct Rates {
   close_point(to_top<Lanes4>(head, size), size, &packed, &r.decimals, &r.other);
   r.other = _mm256_or_si256(r.other, Lanes4::non_digits(packed));
   if (Lanes4::any(r.other))
-    return spelled_rates(p, rows, size32, size, head);
+    return spelled_rates(p, rows, size, head);
   r.value = lane_values(packed);
   r.bound = zero;
   r.nan = zero;
+  r.negative = zero;
   return r;
 }
 
-// The verdicts of the lanes of bounds and NaN (see read_rates()), given
-// those of settle_by_digits() on their values and the rates' lanes.
+// The verdicts of the lanes of bounds, negative rates and NaN (see
+// read_rates()), given those of settle_by_digits() on their values and
+// the rates' lanes.
 //  - A bound's lanes: "no" where it proves the record unpaid (see
 //    rate_upper_bound()); "yes" where the difference is zero or below
 //    and the integers are not all zero, so that the word, one number
 //    whole, makes no end record whatever its value (see
 //    verdict_by_rate_word()). Else the word tells.
+//  - A negative rate's lanes, as a bound's: settle_by_digits() takes
+//    rates of 0 and above, so they come settled only where the
+//    difference is zero or below.
 //  - NaN: never the end record; "yes" where the difference is zero or
 //    below, and else over every term but zero months (see
 //    settled_by_bounds()). Over zero months the word tells.
@@ -256,7 +272,7 @@ struct Rates {
                                                    __m256i* decided) {
   const __m256i ones = _mm256_set1_epi64x(-1);
   __m256i bound_open = _mm256_and_si256(
-      rates.bound,
+      _mm256_or_si256(rates.bound, rates.negative),
       _mm256_or_si256(_mm256_xor_si256(settled, ones), _mm256_and_si256(*yes, integers_zero)));
   __m256i months = _mm256_add_epi64(_mm256_slli_epi64(years, 3), _mm256_slli_epi64(years, 2));
   __m256i nan_yes = _mm256_and_si256(rates.nan, _mm256_or_si256(*yes, Lanes4::nonzero(months)));
@@ -295,12 +311,15 @@ struct LogBounds {
 
 // settled_by_bounds() in the lanes of *open, records of a difference of
 // 1 or more whose rate is known to lie between two doubles: those of
-// value / 10^decimals (value below 2^52, decimals 0 to 7) and, in the
-// lanes of `bound`, of (value - 1) / 10^decimals, each the one correctly
+// value / 10^decimals (the rates' values, below 2^52, decimals 0 to 7)
+// and, in the lanes of `bound`, of (value - 1) / 10^decimals, each the one correctly
 // rounded quotient of exact doubles. A plain rate is the first exactly,
 // as "%lf" reads it; a bound's rate (see Rates) lies in [(value - 1),
 // value) 10^-decimals, so its double, correctly rounded, lies between
-// the two quotients, each rounded the same way. The factor, worked out
+// the two quotients, each rounded the same way. In the lanes of
+// `negative` the rate lies between the negatives of the two, swapped: a
+// minus negates the number after it, and rounding to nearest is the
+// same both ways (see Rates). The factor, worked out
 // in doubles, does not fall as the rate grows (each rounding keeps
 // order), and over n >= 0 months the exact growth f^n does not fall as f
 // grows (over n < 0 it does not rise): the logarithm of the exact balance
@@ -317,9 +336,11 @@ struct Settled {
   __m256i yes;
 };
 [[FILTERS_AVX2, gnu::noinline]] Settled settle_by_log_bounds(__m256i amount, __m256i payment,
-                                                             __m256i years, __m256i value,
-                                                             __m256i decimals, __m256i bound,
+                                                             __m256i years, const Rates& rates,
                                                              __m256i open) {
+  const __m256i value = rates.value;
+  const __m256i decimals = rates.decimals;
+  const __m256i bound = rates.bound;
   __m256i difference = _mm256_sub_epi64(amount, payment);
   __m256i months = _mm256_add_epi64(_mm256_slli_epi64(years, 3), _mm256_slli_epi64(years, 2));
   alignas(32) static constexpr double kPowers[8] = {1, 10, 100, 1000, 1e4, 1e5, 1e6, 1e7};
@@ -327,6 +348,12 @@ struct Settled {
   __m256d upper_rate = _mm256_div_pd(small_to_double(value), ten);
   __m256d lower_rate = _mm256_div_pd(
       small_to_double(_mm256_sub_epi64(value, _mm256_and_si256(bound, Lanes4::all(1)))), ten);
+  // A negative rate lies between the negatives of the two, swapped.
+  const __m256d negative = _mm256_castsi256_pd(rates.negative);
+  const __m256d minus = _mm256_and_pd(negative, _mm256_set1_pd(-0.0));
+  __m256d magnitude = upper_rate;
+  upper_rate = _mm256_xor_pd(_mm256_blendv_pd(upper_rate, lower_rate, negative), minus);
+  lower_rate = _mm256_xor_pd(_mm256_blendv_pd(lower_rate, magnitude, negative), minus);
   // |months| < 2^51: 1.5 2^52 + months is a double exactly, its bits those
   // of 1.5 2^52 plus months.
   const __m256i half_range = Lanes4::all(std::int64_t{1} << 51);
@@ -418,6 +445,7 @@ struct Settled {
     __m256i settled = zero;
     __m256i yes = zero;
     settle_by_digits(fields[0], fields[1], fields[2], rates.value, rates.decimals, &settled, &yes);
+    settled = _mm256_or_si256(yes, _mm256_andnot_si256(rates.negative, settled));
     __m256i integers_zero =
         _mm256_cmpeq_epi64(_mm256_or_si256(_mm256_or_si256(fields[0], fields[1]), fields[2]), zero);
     __m256i all_zero = _mm256_and_si256(integers_zero, _mm256_cmpeq_epi64(rates.value, zero));
@@ -429,13 +457,12 @@ struct Settled {
     // bound or NaN, as one compare with all ones.)
     const __m256i ones = _mm256_set1_epi64x(-1);
     __m256i left = _mm256_or_si256(settled, by_word);
-    if (!_mm256_testc_si256(_mm256_andnot_si256(_mm256_or_si256(rates.bound, rates.nan), left),
-                            ones)) {
+    __m256i apart = _mm256_or_si256(_mm256_or_si256(rates.bound, rates.nan), rates.negative);
+    if (!_mm256_testc_si256(_mm256_andnot_si256(apart, left), ones)) {
       __m256i open = _mm256_andnot_si256(left, ones);
       settle_bounds_and_nan(rates, fields[2], settled, integers_zero, &yes, &by_word, &decided);
       if (Lanes4::any(open)) {
-        Settled by_logs = settle_by_log_bounds(fields[0], fields[1], fields[2], rates.value,
-                                               rates.decimals, rates.bound, open);
+        Settled by_logs = settle_by_log_bounds(fields[0], fields[1], fields[2], rates, open);
         yes = _mm256_or_si256(yes, by_logs.yes);
         decided = _mm256_or_si256(decided, by_logs.lanes);
         by_word = _mm256_andnot_si256(by_logs.lanes, by_word);

@@ -756,4 +756,71 @@ TEST(RateWordsTest, ReadsAWordFromItsOwnBytes) {
 }
 #endif  // defined(__x86_64__)
 
+// Rates after a sign, plain or of 9 to 24 bytes in all, which the
+// readers may take in their lanes: a minus makes the rate the negative of
+// the number, where the digits prove nothing and the bounds on the
+// balance's logarithm (between the negatives of an interval's ends)
+// decide or leave the record to pow. Differences of either sign and of
+// zero, terms of either sign, balances aimed near 1; among them words at
+// the edges of the signed spellings, and the end record after a minus.
+TEST_P(EightTest, AnswersSignedRatesAsTheRule) {
+  const std::vector<std::string> edges = {"-0",
+                                          "+0",
+                                          "-0.000",
+                                          "-",
+                                          "+",
+                                          "+-1",
+                                          "-+1",
+                                          "--1",
+                                          "-.5",
+                                          "-5.",
+                                          "-.",
+                                          "-1e",
+                                          "+7.5E",
+                                          "-nan",
+                                          "+NaN",
+                                          "-12345678.5",
+                                          "-1234567.89",
+                                          "-1200",
+                                          "-1199.9999",
+                                          "-99999999",
+                                          "+3.6379346888332919543",
+                                          "-3.63793468883329195431",
+                                          "-3.637934688833291954312",
+                                          "-0.0000000000000000000001"};
+  std::mt19937_64 rng(78);
+  auto digits = [&](std::uint64_t n) { return characters(rng, n, "0123456789"); };
+  int answered = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::vector<std::string> words;
+    for (int r = 0; r < 8; ++r) {
+      int width = 1 + static_cast<int>(rng() % 62);
+      auto difference =
+          static_cast<std::int64_t>(std::uint64_t{1} << (width - 1) | (rng() >> 1 >> (64 - width)));
+      if (rng() % 8 == 0)
+        difference = -difference * static_cast<std::int64_t>(rng() % 2);  // zero or below
+      auto years = static_cast<std::int64_t>(rng() % 100) - 20;
+      std::string rate = rng() % 2 == 0 ? "-" : "+";
+      rate += rng() % 2 == 0 ? digits(1 + rng() % 4) + "." : "0." + std::string(rng() % 3, '0');
+      rate += digits(rng() % 2 == 0 ? rng() % 4 : 6 + rng() % 16);
+      if (rate.size() > 24)
+        rate.resize(24);
+      double per_year = 12 * std::log2(1 + std::strtod(rate.c_str(), nullptr) / 1200);
+      double aim = (0.5 - width) / per_year;
+      if (rng() % 2 == 0 && per_year != 0 && std::fabs(aim) < 1e15)
+        years = std::llround(aim) + static_cast<std::int64_t>(rng() % 5) - 2;
+      if (rng() % 16 == 0)
+        rate = edges[rng() % edges.size()];
+      bool end = rng() % 64 == 0;
+      words.push_back(end ? "0" : std::to_string(difference));
+      words.push_back("0");
+      words.push_back(end ? "0" : std::to_string(years));
+      words.push_back(end ? "-0.0" : rate);
+    }
+    Layout l(words);
+    ASSERT_EQ(misanswered(answer_eight(l), l, words, &answered), "");
+  }
+  EXPECT_GT(answered, 10000);
+}
+
 }  // namespace
