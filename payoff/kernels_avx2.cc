@@ -135,6 +135,10 @@ namespace {
 //    least 10^-6 where d <= 6 (clearly_unpaid() takes no more): as
 //    rate_upper_bound() shows, such a bound that proves "no" by
 //    clearly_unpaid() proves it for the rate;
+//  - a plain mantissa of up to 8 bytes, then 'e' or 'E' and an exponent
+//    of a sign or none and 1 to 7 digits, 16 bytes at most in all, where
+//    the exponent less the decimals is -7 to 7 (see the end of
+//    spelled_rates()): as a plain rate;
 //  - "nan" in any case: those lanes in `nan`.
 // A minus makes the rate the negative of the number after it ("%lf"
 // rounds to nearest, the same both ways): those lanes are in `negative`,
@@ -173,6 +177,63 @@ struct Rates {
                            _mm256_and_si256(has_point, _mm256_cmpgt_epi64(Lanes4::all(2), used)));
 }
 
+// A written exponent: a word (after its sign) of up to 16 bytes, `head`
+// its first 8 and `next` the 8 after, whose first 'e' or 'E' follows 1 to
+// 8 bytes of mantissa and comes before the word's last byte. The lanes of
+// such words in `lanes`, the mantissa's bytes in `mantissa`, and the
+// exponent's value, a sign and 1 to 7 digits, in `power`; `refused`
+// holds the lanes whose exponent is of no other form.
+struct Exponent {
+  __m256i lanes;
+  __m256i mantissa;
+  __m256i power;
+  __m256i refused;
+};
+[[FILTERS_AVX2]] inline Exponent written_exponent(__m256i head, __m256i next, __m256i size) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low_bytes = Lanes4::all(0x0101010101010101);
+  // Setting bit 5 makes 'E' 'e', and no other byte 'e'. The first
+  // marker's byte is the lowest 0xFF byte; the bytes below it, all-ones
+  // where its lowest bit is taken away, number m (8 where there is none).
+  const __m256i lower_case = _mm256_set1_epi8(0x20);
+  __m256i marks = _mm256_cmpeq_epi8(_mm256_or_si256(head, lower_case), _mm256_set1_epi8('e'));
+  __m256i lowest = _mm256_and_si256(marks, _mm256_sub_epi64(zero, marks));
+  __m256i m =
+      _mm256_sad_epu8(_mm256_and_si256(_mm256_add_epi64(lowest, Lanes4::all(-1)), low_bytes), zero);
+  __m256i at_eight = _mm256_cmpeq_epi64(
+      _mm256_and_si256(_mm256_or_si256(next, lower_case), Lanes4::all(0xFF)), Lanes4::all('e'));
+  __m256i found = _mm256_or_si256(_mm256_cmpgt_epi64(Lanes4::all(8), m), at_eight);
+  // The exponent's bytes from s = m + 1 on, 1 to 8 of them (size - s):
+  // the bytes of head and next above byte s (shifts by 64 or more give 0,
+  // and at s = 8 the two last terms are both `next`).
+  __m256i s = _mm256_add_epi64(m, Lanes4::all(1));
+  __m256i bits = _mm256_slli_epi64(s, 3);
+  __m256i x = _mm256_or_si256(
+      _mm256_or_si256(_mm256_srlv_epi64(head, bits),
+                      _mm256_sllv_epi64(next, _mm256_sub_epi64(Lanes4::all(64), bits))),
+      _mm256_srlv_epi64(next, _mm256_sub_epi64(bits, Lanes4::all(64))));
+  __m256i length = _mm256_sub_epi64(size, s);
+  Exponent e{};
+  e.lanes = _mm256_and_si256(_mm256_and_si256(found, _mm256_cmpgt_epi64(m, zero)),
+                             _mm256_and_si256(_mm256_cmpgt_epi64(length, zero),
+                                              _mm256_cmpgt_epi64(Lanes4::all(17), size)));
+  e.mantissa = m;
+  __m256i lead = _mm256_and_si256(x, Lanes4::all(0xFF));
+  __m256i minus = _mm256_cmpeq_epi64(lead, Lanes4::all('-'));
+  __m256i sign = _mm256_or_si256(minus, _mm256_cmpeq_epi64(lead, Lanes4::all('+')));
+  __m256i digits = Lanes4::less_one(sign, length);
+  __m256i y = _mm256_blendv_epi8(x, _mm256_srli_epi64(x, 8), sign);
+  __m256i t = to_top<Lanes4>(y, digits);  // 0 for more than 8 digits
+  // 1 to 7 digits: digits - 1 below 7, as unsigned.
+  __m256i counted = _mm256_cmpgt_epi64(Lanes4::all(7), _mm256_add_epi64(digits, Lanes4::all(-1)));
+  __m256i in_form = _mm256_and_si256(_mm256_and_si256(counted, _mm256_cmpgt_epi64(digits, zero)),
+                                     _mm256_xor_si256(Lanes4::non_digits(t), Lanes4::all(-1)));
+  e.refused = _mm256_andnot_si256(in_form, e.lanes);
+  __m256i value = lane_values(t);  // below 10^7
+  e.power = _mm256_blendv_epi8(value, _mm256_sub_epi64(zero, value), minus);
+  return e;
+}
+
 // The rates of the spellings other than plain ones (see read_rates()).
 // A word after a sign is read as one without: its 24 bytes from the start
 // (b0, b1, b2) moved down one byte, and its size one less (at most 23, as
@@ -196,15 +257,38 @@ struct Rates {
   __m256i final = _mm256_srli_epi64(to_top<Lanes4>(head, size), 56);
   __m256i marker = _mm256_or_si256(_mm256_cmpeq_epi64(final, Lanes4::all('e' - '0')),
                                    _mm256_cmpeq_epi64(final, Lanes4::all('E' - '0')));
-  __m256i longer = _mm256_cmpgt_epi64(size, Lanes4::all(8));
+  // Exponents only where some word of up to 16 bytes has a marker before
+  // its last byte (they come in runs): the bytes below size - 1 of head (a
+  // shift by 64 less 8 (size - 1), saturating at 0 in the low 16 bits,
+  // below kStretch), or byte 8.
+  const __m256i lower_case = _mm256_set1_epi8(0x20);
+  __m256i marks = _mm256_cmpeq_epi8(_mm256_or_si256(head, lower_case), _mm256_set1_epi8('e'));
+  __m256i inside = _mm256_srlv_epi64(
+      Lanes4::all(-1),
+      _mm256_subs_epu16(Lanes4::all(64),
+                        _mm256_slli_epi64(_mm256_add_epi64(size, Lanes4::all(-1)), 3)));
+  __m256i eighth = _mm256_and_si256(
+      _mm256_cmpgt_epi64(size, Lanes4::all(9)),
+      _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_or_si256(b1, lower_case), Lanes4::all(0xFF)),
+                         Lanes4::all('e')));
+  Exponent exponent{};
+  __m256i short_words = _mm256_cmpgt_epi64(Lanes4::all(17), size);
+  bool exponents =
+      !_mm256_testz_si256(_mm256_or_si256(_mm256_and_si256(marks, inside), eighth), short_words);
+  if (exponents)
+    exponent = written_exponent(head, b1, size);
+  __m256i longer = _mm256_andnot_si256(exponent.lanes, _mm256_cmpgt_epi64(size, Lanes4::all(8)));
   // The bytes of digits and point: the word less its marker (whose lanes
-  // are -1), or the first 8 bytes of a longer one.
-  __m256i used = _mm256_blendv_epi8(_mm256_add_epi64(size, marker), Lanes4::all(8), longer);
+  // are -1), the mantissa before a written exponent, or the first 8 bytes
+  // of a longer one.
+  __m256i used = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(_mm256_add_epi64(size, marker), exponent.mantissa, exponent.lanes),
+      Lanes4::all(8), longer);
   // A longer word's bytes 8 to 15 and 16 to 23, up to its end, must be
   // digits: min(size - 8, 8) and min(size - 16, 8) of them, counted in
   // the low 16 bits of the sizes (below kStretch), saturating at 0.
   const __m256i eight = Lanes4::all(8);
-  __m256i near = _mm256_min_epu32(_mm256_subs_epu16(size, eight), eight);
+  __m256i near = _mm256_and_si256(_mm256_min_epu32(_mm256_subs_epu16(size, eight), eight), longer);
   __m256i far = _mm256_min_epu32(_mm256_subs_epu16(size, Lanes4::all(16)), eight);
   __m256i rest = to_top<Lanes4>(b1, near);
   __m256i rest_far = to_top<Lanes4>(b2, far);
@@ -226,6 +310,28 @@ struct Rates {
   r.negative = _mm256_andnot_si256(_mm256_or_si256(r.nan, r.other), minus);
   r.bound = _mm256_andnot_si256(other, longer);
   r.value = _mm256_add_epi64(lane_values(packed), _mm256_and_si256(r.bound, Lanes4::all(1)));
+  // A written exponent e makes the number M 10^(e - d), M the mantissa's
+  // digits and d its decimals: as "%lf" reads it, the correctly rounded
+  // M / 10^(d - e) for d - e of 0 to 7, one plain rate of d - e decimals;
+  // M 10^(e - d) for e - d of 1 to 7, an integer below 10^15 < 2^52, so
+  // the double itself, a plain rate of 0 decimals. Other powers are left
+  // to the word.
+  if (exponents) {
+    __m256i power = _mm256_sub_epi64(exponent.power, r.decimals);
+    __m256i up = _mm256_cmpgt_epi64(power, zero);
+    __m256i in_reach = _mm256_and_si256(_mm256_cmpgt_epi64(Lanes4::all(8), power),
+                                        _mm256_cmpgt_epi64(power, Lanes4::all(-8)));
+    __m256i scaled = _mm256_andnot_si256(r.other, exponent.lanes);
+    __m256i refused = _mm256_and_si256(
+        scaled, _mm256_or_si256(exponent.refused, _mm256_xor_si256(in_reach, Lanes4::all(-1))));
+    r.other = _mm256_or_si256(r.other, refused);
+    r.negative = _mm256_andnot_si256(refused, r.negative);
+    scaled = _mm256_andnot_si256(refused, scaled);
+    __m256i times = _mm256_mul_epu32(r.value, Lanes4::ten_to(power));  // both below 2^32
+    r.value = _mm256_blendv_epi8(r.value, times, _mm256_and_si256(scaled, up));
+    r.decimals = _mm256_blendv_epi8(r.decimals,
+                                    _mm256_andnot_si256(up, _mm256_sub_epi64(zero, power)), scaled);
+  }
   return r;
 }
 
@@ -236,18 +342,14 @@ struct Rates {
   const __m256i zero = _mm256_setzero_si256();
   __m256i size = _mm256_cvtepu32_epi64(size32);
   __m256i head = Lanes4::heads(p, rows, 3);
-  Rates r{};
   __m256i packed = zero;
-  r.other = _mm256_cmpgt_epi64(size, Lanes4::all(8));
-  close_point(to_top<Lanes4>(head, size), size, &packed, &r.decimals, &r.other);
-  r.other = _mm256_or_si256(r.other, Lanes4::non_digits(packed));
-  if (Lanes4::any(r.other))
+  __m256i decimals = zero;
+  __m256i other = _mm256_cmpgt_epi64(size, Lanes4::all(8));
+  close_point(to_top<Lanes4>(head, size), size, &packed, &decimals, &other);
+  other = _mm256_or_si256(other, Lanes4::non_digits(packed));
+  if (Lanes4::any(other))
     return spelled_rates(p, rows, size, head);
-  r.value = lane_values(packed);
-  r.bound = zero;
-  r.nan = zero;
-  r.negative = zero;
-  return r;
+  return {lane_values(packed), decimals, zero, zero, zero, zero};
 }
 
 // The verdicts of the lanes of bounds, negative rates and NaN (see

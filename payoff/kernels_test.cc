@@ -756,14 +756,15 @@ TEST(RateWordsTest, ReadsAWordFromItsOwnBytes) {
 }
 #endif  // defined(__x86_64__)
 
-// Rates after a sign, plain or of 9 to 24 bytes in all, which the
-// readers may take in their lanes: a minus makes the rate the negative of
-// the number, where the digits prove nothing and the bounds on the
-// balance's logarithm (between the negatives of an interval's ends)
-// decide or leave the record to pow. Differences of either sign and of
-// zero, terms of either sign, balances aimed near 1; among them words at
-// the edges of the signed spellings, and the end record after a minus.
-TEST_P(EightTest, AnswersSignedRatesAsTheRule) {
+// Rates after a sign, plain or of 9 to 24 bytes in all, or with a
+// written exponent, which the readers may take in their lanes: a minus
+// makes the rate the negative of the number, where the digits prove
+// nothing and the bounds on the balance's logarithm (between the
+// negatives of an interval's ends) decide or leave the record to pow; an
+// exponent moves the point. Differences of either sign and of zero,
+// terms of either sign, balances aimed near 1; among them words at the
+// edges of those spellings, and the end record after a minus.
+TEST_P(EightTest, AnswersSignedRatesAndExponentsAsTheRule) {
   const std::vector<std::string> edges = {"-0",
                                           "+0",
                                           "-0.000",
@@ -787,7 +788,27 @@ TEST_P(EightTest, AnswersSignedRatesAsTheRule) {
                                           "+3.6379346888332919543",
                                           "-3.63793468883329195431",
                                           "-3.637934688833291954312",
-                                          "-0.0000000000000000000001"};
+                                          "-0.0000000000000000000001",
+                                          "1e5",
+                                          "1E+05",
+                                          "1.5e-7",
+                                          "-2.5e+0000007",
+                                          "1e",
+                                          "1e+",
+                                          "1e-",
+                                          "e5",
+                                          ".e5",
+                                          "1ee5",
+                                          "1e5e",
+                                          "12345678e1",
+                                          "1234567.e-7",
+                                          "0e0",
+                                          "-0e0",
+                                          "1.e8",
+                                          "12345678e+07",
+                                          "1.2345678e-1",
+                                          "1.5e-07000000",
+                                          "9.9e-0000000"};
   std::mt19937_64 rng(78);
   auto digits = [&](std::uint64_t n) { return characters(rng, n, "0123456789"); };
   int answered = 0;
@@ -805,6 +826,11 @@ TEST_P(EightTest, AnswersSignedRatesAsTheRule) {
       rate += digits(rng() % 2 == 0 ? rng() % 4 : 6 + rng() % 16);
       if (rate.size() > 24)
         rate.resize(24);
+      if (rng() % 3 == 0 && rate.size() <= 9) {
+        const char* sign[] = {"", "+", "-"};
+        rate += (rng() % 2 == 0 ? "e" : "E") + std::string(sign[rng() % 3]) +
+                digits(1 + (rng() % 4 == 0 ? rng() % 8 : rng() % 2));
+      }
       double per_year = 12 * std::log2(1 + std::strtod(rate.c_str(), nullptr) / 1200);
       double aim = (0.5 - width) / per_year;
       if (rng() % 2 == 0 && per_year != 0 && std::fabs(aim) < 1e15)
