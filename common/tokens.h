@@ -34,6 +34,7 @@ struct TokenKernels {
 extern const TokenKernels kTokensPortable;
 #if defined(__x86_64__)
 extern const TokenKernels kTokensSse2;
+extern const TokenKernels kTokensSsse3;
 extern const TokenKernels kTokensAvx2;
 extern const TokenKernels kTokensAvx512;
 #endif
@@ -52,6 +53,7 @@ class Tokens {
   // is left out.
   static void index_portable(Tokens& tokens, const char* p, std::size_t n);
   static void index_sse2(Tokens& tokens, const char* p, std::size_t n);
+  static void index_ssse3(Tokens& tokens, const char* p, std::size_t n);
   static void index_avx2(Tokens& tokens, const char* p, std::size_t n);
   static void index_avx512(Tokens& tokens, const char* p, std::size_t n);
 
@@ -74,6 +76,7 @@ class Tokens {
   // in its own way.
   static int masks_portable(const char* p, std::uint64_t* space, std::uint64_t* newline);
   static int masks_sse2(const char* p, std::uint64_t* space, std::uint64_t* newline);
+  static int masks_ssse3(const char* p, std::uint64_t* space, std::uint64_t* newline);
   static int masks_avx2(const char* p, std::uint64_t* space, std::uint64_t* newline);
   // The line feeds alone, for readers of lines.
   static std::uint64_t line_feed_mask_portable(const char* p);

@@ -13,16 +13,17 @@
 int Tokens::masks_sse2(const char* p, std::uint64_t* space, std::uint64_t* newline) {
   const __m128i blank = _mm_set1_epi8(' ');
   const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i tab = _mm_set1_epi8('\t');
-  const __m128i four = _mm_set1_epi8(4);
+  // \t to \r (9 to 13) are the bytes that v + (0x80 - 9), wrapping,
+  // takes to 0x80 to 0x84, read as signed the five least bytes, -128 to
+  // -124: below -123 by one signed compare.
+  const __m128i to_least = _mm_set1_epi8(static_cast<char>(0x80 - '\t'));
+  const __m128i above_least = _mm_set1_epi8(-128 + ('\r' - '\t') + 1);
   std::uint64_t s = 0;
   std::uint64_t nl = 0;
   __m128i feeds = _mm_setzero_si128();
   for (unsigned i = 0; i < 64; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    // \t to \r: v - '\t' at most 4, unsigned.
-    __m128i shifted = _mm_sub_epi8(v, tab);
-    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(shifted, four), shifted);
+    __m128i control = _mm_cmpgt_epi8(above_least, _mm_add_epi8(v, to_least));
     __m128i white = _mm_or_si128(control, _mm_cmpeq_epi8(v, blank));
     s |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(white))) << i;
     __m128i is_lf = _mm_cmpeq_epi8(v, lf);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <random>
 #include <string>
@@ -71,6 +72,8 @@ TEST(TokensMasksTest, EveryWayAgreesWithThePortableOne) {
   const auto& sets = runnable_kernel_sets();
   [[maybe_unused]] bool has_avx2 =
       std::find(sets.begin(), sets.end(), KernelSet::kAvx2) != sets.end();
+  [[maybe_unused]] bool has_ssse3 =
+      std::find(sets.begin(), sets.end(), KernelSet::kSsse3) != sets.end();
   for (int i = 0; i < 20000; ++i) {
     for (char& c : s)
       c = static_cast<char>(rng() % 4 == 0 ? "\t\n\v\f\r "[rng() % 6] : rng());
@@ -93,6 +96,13 @@ TEST(TokensMasksTest, EveryWayAgreesWithThePortableOne) {
     ASSERT_EQ(space[0], space[1]);
     ASSERT_EQ(newline[0], newline[1]);
     ASSERT_EQ(Tokens::line_feed_mask_sse2(s.data()), newline[0]);
+    if (has_ssse3) {
+      // Bytes of 0x80 and above shuffle to 0: they and their low 4 bits
+      // must match no white space.
+      ASSERT_EQ(Tokens::masks_ssse3(s.data(), &space[1], &newline[1]), std::popcount(want_newline));
+      ASSERT_EQ(space[0], space[1]);
+      ASSERT_EQ(newline[0], newline[1]);
+    }
     if (has_avx2) {
       Tokens::masks_avx2(s.data(), &space[1], &newline[1]);
       ASSERT_EQ(space[0], space[1]);

@@ -15,11 +15,12 @@ const PayoffKernels kPayoffSse2 = {
     .tokens = kTokensSse2,
     .answer_eight = answer_eight_sse2,
 };
-// SSSE3 adds byte shuffles and multiply-adds to the reader alone.
+// SSSE3 adds byte shuffles and multiply-adds to the reader, and a
+// shuffle that finds white space to the index.
 const PayoffKernels kPayoffSsse3 = {
     .set = KernelSet::kSsse3,
     .crlf = kCrlfSse2,
-    .tokens = kTokensSse2,
+    .tokens = kTokensSsse3,
     .answer_eight = answer_eight_ssse3,
 };
 const PayoffKernels kPayoffAvx2 = {

@@ -577,6 +577,56 @@ TEST_P(EightTest, AnswersEachFormInEveryPlace) {
   EXPECT_EQ(answered, 8 * 12);
 }
 
+// Hex rates as "%a" writes them, which the 16-byte sets value themselves,
+// and words at the edges of that form, which they leave to the general
+// reader: 13 and 14 digits, exponents of 960 and beyond, of 4 digits,
+// none; no point or no digits after it; a leading digit other than 1.
+// Each over integers of a difference above zero, of zero and below, and
+// all zero, and where the rate's value decides: a balance that grows past
+// 2^63 over 100 years at some rates, or shrinks below 1 over -100.
+TEST_P(EightTest, AnswersHexRatesAsTheRule) {
+  const std::vector<std::string> rates = {"0x1p+0",
+                                          "0X1.8P3",
+                                          "-0x1.ecb172efefadcp+2",
+                                          "+0x1.0000000000001p-960",
+                                          "0x1.fp+960",
+                                          "0x1.fp+961",
+                                          "0x1.0p-961",
+                                          "0x1.00000000000000p+1",
+                                          "0x1.8p+0004",
+                                          "0x1.8p",
+                                          "0x1.p+3",
+                                          "0x2.8p+1",
+                                          "0x1.2c00000000001p+10",
+                                          "0x1.8e+3"};
+  const std::vector<std::vector<std::string>> integers = {{"2739582", "691870", "38"},
+                                                          {"691870", "2739582", "38"},
+                                                          {"0", "0", "0"},
+                                                          {"5", "5", "0"},
+                                                          {"1099511627776", "0", "100"},
+                                                          {"1099511627776", "1", "-100"}};
+  const std::vector<std::string> usual = {"2739582", "691870", "38", "11.85"};
+  int answered = 0;
+  for (const std::string& rate : rates) {
+    for (const std::vector<std::string>& ints : integers) {
+      for (std::size_t at = 0; at < 8; ++at) {
+        std::vector<std::string> words;
+        for (std::size_t r = 0; r < 8; ++r) {
+          if (r == at) {
+            words.insert(words.end(), ints.begin(), ints.end());
+            words.push_back(rate);
+          } else {
+            words.insert(words.end(), usual.begin(), usual.end());
+          }
+        }
+        Layout l(words);
+        ASSERT_EQ(misanswered(answer_eight(l), l, words, &answered), "") << rate;
+      }
+    }
+  }
+  EXPECT_GT(answered, 0);
+}
+
 #if defined(__x86_64__)
 // rate_word_verdicts() on eight rate words, each record's integers given,
 // the bounds of each rate stored in lower and upper (both the value where

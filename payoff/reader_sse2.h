@@ -17,6 +17,8 @@
 #if defined(__x86_64__)
 #include <emmintrin.h>
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "payoff/kernels.h"
@@ -324,6 +326,100 @@ inline void spelled_pair(const char* p, const std::uint32_t* rows, __m128i size,
   v->yes |= lane_bits(yes) << (2 * pair);
 }
 
+// The hex digits that start the 16 bytes at q, 0 to 16 of them, and in
+// *m, where there are 1 to 13, 16^k m + their value (m below 2). A byte
+// b is a digit where b - '0' is at most 9, unsigned, and a letter where
+// (b | 0x20) - 'a' is at most 5 (exactly 'a' to 'f' and 'A' to 'F'); its
+// value, that or 10 more than this, in 4 bits. Neighbouring digits are
+// joined into bytes, first the more significant, and the 8 bytes read
+// with the first highest make the value of 16 digits, of which the first
+// k are kept.
+inline int hex_fraction(const char* q, std::uint64_t* m) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+  __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+  __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+  auto hex = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is_digit, is_letter)));
+  int k = std::countr_zero(~hex);  // at most 16: bit 16 of ~hex is set
+  if (k == 0 || k > 13)
+    return k;
+  __m128i nibbles = _mm_or_si128(_mm_and_si128(is_digit, digit),
+                                 _mm_and_si128(is_letter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+  // Each 16 bits: the first digit (low byte) times 16 plus the second.
+  __m128i pairs = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(nibbles, 4), _mm_set1_epi16(0xF0)),
+                               _mm_srli_epi16(_mm_and_si128(nibbles, _mm_set1_epi16(0x0F00)), 8));
+  auto bytes = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(pairs, pairs)));
+  std::uint64_t value = __builtin_bswap64(bytes) >> (4 * (16 - k));
+  *m = *m << (4 * k) | value;
+  return k;
+}
+
+// The value of a rate word [p, p + n) (24 bytes readable from p) in the
+// form C's "%a" writes a double: a sign or none, "0x1", a point and 1 to
+// 13 hex digits or neither, "p", a sign or none and 1 to 3 decimal
+// digits; false for any other word, and for exponents beyond 960 either
+// way. The value is (1 + f 16^-k) 2^e for k digits f: M 2^(e - 4k) for
+// the integer M = 16^k + f, below 2^53 and so an exact double, and
+// 2^(e - 4k), between 2^-1012 and 2^960, a normal double as its bits are
+// built. The product lies in [2^e, 2^(e + 1)) and has at most 53
+// significant bits: a normal double, exactly what "%lf" reads.
+inline bool hex_rate(const char* p, std::size_t n, double* rate) {
+  const char* end = p + n;
+  bool negative = *p == '-';
+  const char* q = p + static_cast<std::size_t>(*p == '-' || *p == '+');
+  if (end - q < 5 || q[0] != '0' || (q[1] | 0x20) != 'x' || q[2] != '1')
+    return false;
+  q += 3;
+  std::uint64_t m = 1;
+  int k = 0;
+  if (*q == '.') {
+    ++q;
+    k = hex_fraction(q, &m);
+    if (k == 0 || k > 13)
+      return false;
+    q += k;
+  }
+  if (end - q < 2 || (*q | 0x20) != 'p')
+    return false;
+  ++q;
+  bool down = *q == '-';
+  q += static_cast<std::ptrdiff_t>(*q == '-' || *q == '+');
+  int e = 0;
+  int written = 0;
+  for (; q < end && written < 4 && *q >= '0' && *q <= '9'; ++q, ++written)
+    e = 10 * e + (*q - '0');
+  if (q != end || written == 0 || written > 3 || e > 960)
+    return false;
+  int shift = (down ? -e : e) - 4 * k;
+  double scale = std::bit_cast<double>(static_cast<std::uint64_t>(shift + 1023) << 52);
+  double magnitude = static_cast<double>(m) * scale;
+  *rate = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// The records of `v` left to their rate words whose rate hex_rate()
+// reads, decided as answer_values() would decide them: the word is a
+// number whole, and verdict_by_rate_word() reads it as the same double,
+// never 0 (so never the end record), and answers paid_off() of it, or
+// "yes" where the difference is zero or below, as paid_off() answers
+// too. Hex rates come in runs, and the general reader of rate words takes
+// longer.
+[[gnu::noinline]] void settle_hex_rates(EightValues* v, const char* p, const std::uint32_t* starts,
+                                        const std::uint32_t* ends) {
+  for (unsigned open = v->by_word & ~v->decided & 0xFFU; open != 0; open &= open - 1) {
+    auto r = static_cast<unsigned>(std::countr_zero(open));
+    std::uint32_t first = starts[4 * r + 3];
+    double rate = 0;
+    if (!hex_rate(p + first, ends[4 * r + 3] - first, &rate))
+      continue;
+    bool yes = paid_off(v->amount[r], v->payment[r], v->years[r], rate);
+    v->by_word &= ~(1U << r);
+    v->decided |= 1U << r;
+    v->yes |= static_cast<unsigned>(yes) << r;
+  }
+}
+
 // Two records at a time, read as answer_eight_avx2() reads four:
 //  - an integer of up to 8 digits is loaded from its start, made digit
 //    values and moved to the top of its lane; where some integer of the
@@ -397,8 +493,12 @@ template <class L>
     v.decided |= lane_bits(_mm_andnot_si128(all_zero, settled)) << (2 * pair);
     v.yes |= lane_bits(yes) << (2 * pair);
   }
-  if (v.decided != 0xFF)
-    return answer_values(v, p, end, starts, ends, to);
+  if (v.decided != 0xFF) {
+    if (v.by_word != 0)
+      settle_hex_rates(&v, p, starts, ends);
+    if (v.decided != 0xFF)
+      return answer_values(v, p, end, starts, ends, to);
+  }
   return write_eight_lines(v.yes, to);
 }
 
