@@ -94,6 +94,39 @@ unsigned gather_bits(std::uint64_t marks) {
   return static_cast<unsigned>((marks * 0x0002040810204081) >> 56);
 }
 
+// The masks of kDropMoves laid out by step, each array indexed by the
+// drop mask alone: a mask is found at 8 times the drop from its array,
+// an address the load forms itself, where a WordMoves of 32 bytes takes
+// a shift and an add to reach.
+struct DropSteps {
+  std::uint64_t keep[256];
+  std::uint64_t move[3][256];
+  std::uint8_t kept[256];
+  constexpr DropSteps() : keep(), move(), kept() {
+    for (unsigned drop = 0; drop < 256; ++drop) {
+      keep[drop] = kDropMoves.of[drop].keep;
+      kept[drop] = kDropMoves.kept[drop];
+      for (unsigned step = 0; step < 3; ++step)
+        move[step][drop] = kDropMoves.of[drop].move[step];
+    }
+  }
+};
+constexpr DropSteps kDropSteps;
+
+// close_up() by kDropSteps.
+[[gnu::always_inline]] inline std::uint64_t close_up_steps(std::uint64_t x, unsigned drop) {
+  for (unsigned step = 0; step < 3; ++step) {
+    std::uint64_t moved = x & kDropSteps.move[step][drop];
+    x = (x ^ moved) | (moved >> (8U << step));
+  }
+  return x;
+}
+
+// pack_word() by kDropSteps.
+[[gnu::always_inline]] inline std::uint64_t pack_steps(std::uint64_t x, unsigned drop) {
+  return close_up_steps(x & kDropSteps.keep[drop], drop);
+}
+
 // The eight bytes of x cleaned (blanks dropped, a-z upper-cased) and
 // stored at `to`, of which 8 bytes are written; returns how many count.
 // Inlined into each loop: a call would cost as much as the word's
@@ -103,8 +136,8 @@ unsigned gather_bits(std::uint64_t marks) {
   std::uint64_t blanks = 0;
   std::uint64_t up = upper_word(x, &blanks);
   unsigned drop = gather_bits(blanks);
-  store_le64(to, close_up(up, drop));
-  return kDropMoves.kept[drop];
+  store_le64(to, close_up_steps(up, drop));
+  return kDropSteps.kept[drop];
 }
 
 // The same where the bits of `end` mark bytes that are not text, all
@@ -113,8 +146,8 @@ unsigned gather_bits(std::uint64_t marks) {
   std::uint64_t blanks = 0;
   std::uint64_t up = upper_word(x, &blanks);
   unsigned drop = gather_bits(blanks) | end;
-  store_le64(to, pack_word(up, drop));
-  return kDropMoves.kept[drop];
+  store_le64(to, pack_steps(up, drop));
+  return kDropSteps.kept[drop];
 }
 
 // Lines up to this long are searched for a zero byte as they are
@@ -394,7 +427,7 @@ struct PackedWindow {
   // dropped too.
   std::size_t kept_before(std::size_t at) const {
     std::size_t w = at / 8;
-    return before[w] + kDropMoves.kept[(drop[w] | 0xFFU << (at % 8)) & 0xFFU];
+    return before[w] + kDropSteps.kept[(drop[w] | 0xFFU << (at % 8)) & 0xFFU];
   }
 };
 
@@ -428,8 +461,8 @@ std::size_t window_from(const char* p, std::uint64_t feeds, std::size_t* read, s
     unsigned drop = ~static_cast<unsigned>(win.keep >> (8 * w)) & 0xFFU;
     packed.before[w] = m;
     packed.drop[w] = drop;
-    store_le64(packed.bytes + m, pack_word(upper_letters(x[w]), drop));
-    m += kDropMoves.kept[drop];
+    store_le64(packed.bytes + m, pack_steps(upper_letters(x[w]), drop));
+    m += kDropSteps.kept[drop];
   }
   char answer[64 + 8] = {};
   std::size_t start = 0;  // of the record, from p
