@@ -72,16 +72,6 @@ std::uint64_t bytes_equal(std::uint64_t x, unsigned char c) {
   return x - ((lower | *blanks) >> 2);
 }
 
-// The eight bytes of x with a-z upper-cased, as upper_word() finds them,
-// the blanks left as they are: for the window, whose mask of bytes to
-// keep drops them with the lines of keys.
-std::uint64_t upper_letters(std::uint64_t x) {
-  std::uint64_t low = x & ~kHigh;
-  std::uint64_t lower =
-      ((low + kOnes * (0x80 - 'a')) ^ (low + kOnes * (0x80 - 'z' - 1))) & ~x & kHigh;
-  return x - (lower >> 2);
-}
-
 // The high bits of the bytes of `marks` (bit 8i + 7 for byte i, no other
 // bit set) as 8 bits, bit i for byte i. The multiplier is the sum of
 // 2^7j for j = 0 to 7: bit 8i + 7 times 2^7j lands on 7(i + j) + i + 7,
@@ -353,6 +343,22 @@ std::size_t clean_short(const char* line, std::size_t size, char* text) {
   return n;
 }
 
+// key_value() with keys of one digit or two, the commonest, read with no
+// branch on which: keys of mixed lengths follow no pattern. The second
+// byte can be read (p can be read 16 bytes on); with one digit, `two` is
+// zero and clears it, and the first counts once, not ten times. Each
+// digit is its byte less '0', which wraps far above 9 for a byte below
+// '0'.
+std::size_t pair_key(const char* p, std::size_t size, std::size_t* key) {
+  if (size - 1 >= 2)
+    return key_value(p, size, key);
+  std::size_t two = 0 - (size - 1);  // all ones for two digits, else 0
+  std::size_t first = static_cast<unsigned char>(p[0]) - std::size_t{'0'};
+  std::size_t second = (static_cast<unsigned char>(p[1]) - std::size_t{'0'}) & two;
+  *key = first * (1 + (9 & two)) + second;
+  return static_cast<std::size_t>(first <= 9) & static_cast<std::size_t>(second <= 9);
+}
+
 // The longest text that a window takes, once cleaned (see WindowPath).
 constexpr std::size_t kWindowText = 31;
 
@@ -431,39 +437,13 @@ struct PackedWindow {
   }
 };
 
-// All the short records of a 64-byte window answered at once (see
-// WindowPath): the window classed from its masks of line feeds, blanks
-// and zero bytes, its kept bytes upper-cased and packed word by word as
-// clean() packs them, so that each text's cleaned bytes, and its line
-// feed, lie where its answer goes; each answer is then gathered from them
-// by the row of kShortOrders, a word at a time, as short_line() gathers.
-// `feeds` is the window's mask of line feeds, which the record loop has
-// found already. Zero bytes are rare: their mask is made only when a word
-// has one, which zero_marks() tells.
-std::size_t window_from(const char* p, std::uint64_t feeds, std::size_t* read, std::size_t* written,
-                        char* out) {
-  std::uint64_t x[8];
-  std::uint64_t any_zero = 0;
-  for (std::size_t w = 0; w < 8; ++w) {
-    x[w] = load_le64(p + 8 * w);
-    any_zero |= zero_marks(x[w]);
-  }
-  std::uint64_t zeros = 0;
-  if ((any_zero & kHigh) != 0)
-    zeros = window_mask(x, [](std::uint64_t v) { return bytes_equal(v, 0); });
-  Window win =
-      classed(feeds, window_mask(x, [](std::uint64_t v) { return bytes_equal(v, ' '); }), zeros);
-  if (win.text_ends == 0)
-    return 0;
-  PackedWindow packed = {};
-  std::size_t m = 0;
-  for (std::size_t w = 0; w < 8; ++w) {
-    unsigned drop = ~static_cast<unsigned>(win.keep >> (8 * w)) & 0xFFU;
-    packed.before[w] = m;
-    packed.drop[w] = drop;
-    store_le64(packed.bytes + m, pack_steps(upper_letters(x[w]), drop));
-    m += kDropSteps.kept[drop];
-  }
+// The records of the classed window answered from its packed bytes (see
+// window_from()). With `one_byte_keys`, each key is its one byte, as in a
+// run of keys of one digit; other keys are read by pair_key(). Which the
+// window holds is tested once for all its records.
+template <bool one_byte_keys>
+std::size_t answer_window(const char* p, Window win, const PackedWindow& packed,
+                          std::size_t* read, std::size_t* written, char* out) {
   char answer[64 + 8] = {};
   std::size_t start = 0;  // of the record, from p
   std::size_t at = 0;     // of its answer, in the packed bytes and in answer[]
@@ -472,8 +452,13 @@ std::size_t window_from(const char* p, std::uint64_t feeds, std::size_t* read, s
     auto key_end = static_cast<std::size_t>(std::countr_zero(win.key_ends));
     auto text_end = static_cast<std::size_t>(std::countr_zero(win.text_ends));
     std::size_t key = 0;
-    if (!key_value(p + start, key_end - start, &key) || key == 0)
+    if constexpr (one_byte_keys) {
+      key = static_cast<unsigned char>(p[start]) - std::size_t{'0'};
+      if (key - 1 >= 9)  // not a digit, or 0
+        break;
+    } else if (pair_key(p + start, key_end - start, &key) == 0 || key == 0) {
       break;
+    }
     // The kept bytes before the line feed that ends the text: the texts
     // and line feeds of the records before (`at`), and this text's.
     std::size_t n = packed.kept_before(text_end) - at;
@@ -501,6 +486,49 @@ std::size_t window_from(const char* p, std::uint64_t feeds, std::size_t* read, s
   return records;
 }
 
+// All the short records of a 64-byte window answered at once (see
+// WindowPath): the window classed from its masks of line feeds, blanks
+// and zero bytes, its kept bytes upper-cased and packed word by word as
+// clean() packs them, so that each text's cleaned bytes, and its line
+// feed, lie where its answer goes; each answer is then gathered from them
+// by the row of kShortOrders, a word at a time, as short_line() gathers.
+// `feeds` is the window's mask of line feeds, which the record loop has
+// found already. Zero bytes are rare: their mask is made only when a word
+// has one, which zero_marks() tells.
+std::size_t window_from(const char* p, std::uint64_t feeds, std::size_t* read, std::size_t* written,
+                        char* out) {
+  // Each word upper-cased and its blanks found by the one upper_word(),
+  // which leaves the blanks zero: the zero bytes are told from them by
+  // the blanks' mask.
+  std::uint64_t x[8];
+  std::uint64_t blanks = 0;
+  std::uint64_t any_zero = 0;
+  for (std::size_t w = 0; w < 8; ++w) {
+    std::uint64_t v = load_le64(p + 8 * w);
+    any_zero |= zero_marks(v);
+    std::uint64_t word_blanks = 0;
+    x[w] = upper_word(v, &word_blanks);
+    blanks |= std::uint64_t{gather_bits(word_blanks)} << (8 * w);
+  }
+  std::uint64_t zeros = 0;
+  if ((any_zero & kHigh) != 0)
+    zeros = window_mask(x, [](std::uint64_t v) { return bytes_equal(v, 0); }) & ~blanks;
+  Window win = classed(feeds, blanks, zeros);
+  if (win.text_ends == 0)
+    return 0;
+  PackedWindow packed = {};
+  std::size_t m = 0;
+  for (std::size_t w = 0; w < 8; ++w) {
+    unsigned drop = ~static_cast<unsigned>(win.keep >> (8 * w)) & 0xFFU;
+    packed.before[w] = m;
+    packed.drop[w] = drop;
+    store_le64(packed.bytes + m, pack_steps(x[w], drop));
+    m += kDropSteps.kept[drop];
+  }
+  return win.one_byte_keys ? answer_window<true>(p, win, packed, read, written, out)
+                            : answer_window<false>(p, win, packed, read, written, out);
+}
+
 std::size_t window(const char* p, std::size_t* read, std::size_t* written, char* out) {
   return window_from(p, line_feeds(p), read, written, out);
 }
@@ -511,7 +539,7 @@ struct Paths {
   static constexpr bool kWindow = true;
   static constexpr bool kFeedScan = false;
   static bool read_key(const char* p, std::size_t size, std::size_t* key) {
-    return key_value(p, size, key);
+    return pair_key(p, size, key) != 0;
   }
   static std::uint64_t line_feeds(const char* p) { return ::line_feeds(p); }
   static std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
