@@ -568,6 +568,6 @@ const EncipherKernels kEncipherPortable = {
     .short_limit = Paths::kShortLimit,
     .medium = nullptr,
     .window = window,
-    .read_key = key_value,
+    .read_key = Paths::read_key,
     .block_records = block_records_portable,
 };
