@@ -296,8 +296,24 @@ std::size_t divide(std::size_t n, std::size_t k) {
   return n / k;
 }
 
+// Columns longer than kShortColumns over K < kBlock columns (2 or 3),
+// row by row: the rows' loop has a count of its own, and each row's K
+// bytes come from the K columns' streams; then the last row's m bytes,
+// from the columns that hold one more.
+template <std::size_t K>
+void transpose_rows(const char* text, std::size_t q, std::size_t m, char* out) {
+  const char* column[K];
+  for (std::size_t j = 0; j < K; ++j)
+    column[j] = text + column_start(j, q, m);
+  for (std::size_t r = 0; r < q; ++r, out += K)
+    for (std::size_t j = 0; j < K; ++j)
+      out[j] = column[j][r];
+  for (std::size_t j = 0; j < m; ++j)
+    out[j] = column[j][q];
+}
+
 // Short columns poured whole with a spare row; longer ones in blocks of
-// 8 x 8 (kBlock), or column by column.
+// 8 x 8 (kBlock), or row by row over 2 or 3.
 void transpose_columns(const char* text, std::size_t n, std::size_t k, char* out) {
   std::size_t q = divide(n, k);
   std::size_t m = n - q * k;
@@ -305,12 +321,10 @@ void transpose_columns(const char* text, std::size_t n, std::size_t k, char* out
     transpose_blocks(text, n, k, q, m, out);
   } else if (q <= kShortColumns) {
     kPours[q - 1](text, out, k, m);
+  } else if (k == 2) {
+    transpose_rows<2>(text, q, m, out);
   } else {
-    for (std::size_t j = 0; j < k; ++j) {
-      char* dst = out + j;
-      for (std::size_t r = q + (j < m); r > 0; --r, dst += k)
-        *dst = *text++;
-    }
+    transpose_rows<3>(text, q, m, out);
   }
 }
 
