@@ -331,12 +331,16 @@ void transpose_columns(const char* text, std::size_t n, std::size_t k, char* out
 // Lines up to this long are answered from the window of their line feeds.
 constexpr std::size_t kShortLimit = 24;
 
-// The line feeds of the 64 bytes at p, bit i for byte i.
+// The line feeds of the 64 bytes at p, bit i for byte i: the bytes that
+// are not line feeds marked as bytes_equal() marks those that are, but
+// not complemented, and the 64 bits complemented once at the end.
 std::uint64_t line_feeds(const char* p) {
-  std::uint64_t mask = 0;
-  for (std::size_t w = 0; w < 8; ++w)
-    mask |= std::uint64_t{gather_bits(bytes_equal(load_le64(p + 8 * w), '\n'))} << (8 * w);
-  return mask;
+  std::uint64_t others = 0;
+  for (std::size_t w = 0; w < 8; ++w) {
+    std::uint64_t y = load_le64(p + 8 * w) ^ (kOnes * '\n');
+    others |= std::uint64_t{gather_bits((((y & ~kHigh) + ~kHigh) | y) & kHigh)} << (8 * w);
+  }
+  return ~others;
 }
 
 // A short line cleaned as clean() does, read a word at a time straight
