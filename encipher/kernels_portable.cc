@@ -237,6 +237,46 @@ void pour(const char* src, char* grid, std::size_t k, std::size_t m) {
   }
 }
 
+// The even bytes of the 8 in x, in order, in its low 4 bytes: each step
+// closes up the kept bytes of every pair of lanes, of bytes and then of
+// pairs of bytes, over the dropped ones between them.
+std::uint64_t even_bytes(std::uint64_t x) {
+  x &= 0x00FF00FF00FF00FF;
+  x = (x | x >> 8) & 0x0000FFFF0000FFFF;
+  return (x | x >> 16) & 0x00000000FFFFFFFF;
+}
+
+// Columns of one row and a part (q = 1: k <= n < 2k), word by word: the
+// first m columns hold two bytes each, text bytes 2j and 2j + 1, the rest
+// one each, from byte 2m on in order. So the first row is the even bytes
+// of the first 2m, then the text from 2m on as it stands, and the second
+// row the odd bytes of the first 2m. Every store is of 8 bytes; those
+// that run past their part are written over by the part after, in the
+// order made (evens up to 7 bytes past m, the straight part up to 7 past
+// k, the odds up to 7 past n, within the room of n + k + 8), and the
+// loads reach at most 15 bytes past the 2m < n bytes, and 7 past n.
+// Over more than kFewColumns, the compiler's vector code for the
+// columns' loops goes faster.
+template <>
+void pour<2>(const char* src, char* grid, std::size_t k, std::size_t m) {
+  if (k > kFewColumns) {
+    for (std::size_t j = 0; j < k; ++j) {
+      grid[j] = src[0];
+      grid[j + k] = src[1];
+      src += 1 + (j < m);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < m; i += 8)
+    store_le64(grid + i, even_bytes(load_le64(src + 2 * i)) |
+                             even_bytes(load_le64(src + 2 * i + 8)) << 32);
+  for (std::size_t i = 0; i < k - m; i += 8)
+    store_le64(grid + m + i, load_le64(src + 2 * m + i));
+  for (std::size_t i = 0; i < m; i += 8)
+    store_le64(grid + k + i, even_bytes(load_le64(src + 2 * i) >> 8) |
+                                 even_bytes(load_le64(src + 2 * i + 8) >> 8) << 32);
+}
+
 // pour<q + 1> for each q of 1 to kShortColumns, by q - 1: one jump
 // through the table, where a chain of tests on q would take a branch for
 // each.
