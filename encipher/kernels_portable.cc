@@ -268,8 +268,8 @@ void pour<2>(const char* src, char* grid, std::size_t k, std::size_t m) {
     return;
   }
   for (std::size_t i = 0; i < m; i += 8)
-    store_le64(grid + i, even_bytes(load_le64(src + 2 * i)) |
-                             even_bytes(load_le64(src + 2 * i + 8)) << 32);
+    store_le64(grid + i, even_bytes(load_le64(src + 2 * i)) | even_bytes(load_le64(src + 2 * i + 8))
+                                                                  << 32);
   for (std::size_t i = 0; i < k - m; i += 8)
     store_le64(grid + m + i, load_le64(src + 2 * m + i));
   for (std::size_t i = 0; i < m; i += 8)
@@ -500,8 +500,8 @@ struct PackedWindow {
 // run of keys of one digit; other keys are read by pair_key(). Which the
 // window holds is tested once for all its records.
 template <bool one_byte_keys>
-std::size_t answer_window(const char* p, Window win, const PackedWindow& packed,
-                          std::size_t* read, std::size_t* written, char* out) {
+std::size_t answer_window(const char* p, Window win, const PackedWindow& packed, std::size_t* read,
+                          std::size_t* written, char* out) {
   char answer[64 + 8] = {};
   std::size_t start = 0;  // of the record, from p
   std::size_t at = 0;     // of its answer, in the packed bytes and in answer[]
@@ -584,7 +584,7 @@ std::size_t window_from(const char* p, std::uint64_t feeds, std::size_t* read, s
     m += kDropSteps.kept[drop];
   }
   return win.one_byte_keys ? answer_window<true>(p, win, packed, read, written, out)
-                            : answer_window<false>(p, win, packed, read, written, out);
+                           : answer_window<false>(p, win, packed, read, written, out);
 }
 
 std::size_t window(const char* p, std::size_t* read, std::size_t* written, char* out) {
