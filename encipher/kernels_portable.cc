@@ -162,18 +162,19 @@ template <bool search>
 [[gnu::always_inline]] inline std::size_t clean_words(const char* p, std::size_t size, char* text,
                                                       std::uint64_t* zero) {
   std::size_t n = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t x = load_le64(p + i);
+  const char* last = p + size - 8;  // the last word's start (size >= 8)
+  const char* at = p;
+  for (; at <= last; at += 8) {
+    std::uint64_t x = load_le64(at);
     if constexpr (search)
       *zero |= zero_marks(x);
     n += clean_word(x, text + n);
   }
-  if (i == size)
+  std::size_t rest = static_cast<std::size_t>(last + 8 - at);
+  if (rest == 0)
     return n;
   // The last 8 bytes of the text, loaded again, the first 8 - rest of
   // them, which the word before took, marked to drop: no copy to wait for.
-  std::size_t rest = size - i;
   std::uint64_t x = load_le64(p + size - 8);
   if constexpr (search)
     *zero |= zero_marks(x);
