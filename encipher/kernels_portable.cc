@@ -247,15 +247,15 @@ std::uint64_t even_bytes(std::uint64_t x) {
   return (x | x >> 16) & 0x00000000FFFFFFFF;
 }
 
-// Columns of one row and a part (q = 1: k <= n < 2k), word by word: the
+// Columns of one byte or two (q = 1: k <= n < 2k), word by word: the
 // first m columns hold two bytes each, text bytes 2j and 2j + 1, the rest
 // one each, from byte 2m on in order. So the first row is the even bytes
 // of the first 2m, then the text from 2m on as it stands, and the second
 // row the odd bytes of the first 2m. Every store is of 8 bytes; those
-// that run past their part are written over by the part after, in the
-// order made (evens up to 7 bytes past m, the straight part up to 7 past
-// k, the odds up to 7 past n, within the room of n + k + 8), and the
-// loads reach at most 15 bytes past the 2m < n bytes, and 7 past n.
+// that run past their stretch are written over by the stretch after, in
+// the order made (evens up to 7 bytes past m, the text as it stands up to
+// 7 past k, the odds up to 7 past n, within the room of n + k + 8), and
+// the loads reach at most 15 bytes past the 2m < n bytes, and 7 past n.
 // Over more than kFewColumns, the compiler's vector code for the
 // columns' loops goes faster.
 template <>
