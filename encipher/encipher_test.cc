@@ -363,4 +363,42 @@ TEST_P(KernelTest, LongLinesHaveNoLengthLimit) {
   EXPECT_EQ(got[1], static_cast<char>('A' + 100 % 26));  // column 1 starts at 100
 }
 
+// The key lines at which a window stops, in windows whose keys are all
+// one byte and in windows of keys of one and two digits: the bytes next
+// to the digits, the key 0, and two digits of which one is not; a key of
+// two digits that is one goes on.
+TEST_P(KernelTest, WindowStopsAtTheFirstKeyNotOfDigits) {
+  if (kernels().window == nullptr)
+    GTEST_SKIP() << "no window path in this set";
+  const struct {
+    const char* keys[3];
+    std::size_t taken;
+  } cases[] = {
+      {{"3", "5", "/"}, 2},  {{"3", "5", ":"}, 2},   {{"3", "5", "0"}, 2},   {{"3", "5", "x"}, 2},
+      {{"12", "5", "/"}, 2}, {{"12", "5", "00"}, 2}, {{"3", "15", "1:"}, 2}, {{"3", "15", "/9"}, 2},
+      {{"3", "15", "0"}, 2}, {{"3", "15", "99"}, 4}, {{"3", "5", "9"}, 4},
+  };
+  const std::string texts[] = {"ab c", "x yz", "qq", "zz"};
+  for (const auto& c : cases) {
+    const std::string keys[] = {c.keys[0], c.keys[1], c.keys[2], "2"};
+    std::string window;
+    std::string want;
+    std::size_t bytes = 0;
+    for (std::size_t r = 0; r < 4; ++r) {
+      window += keys[r] + "\n" + texts[r] + "\n";
+      if (r < c.taken) {
+        want += encipher_by(portable(), texts[r], std::stoull(keys[r])) + "\n";
+        bytes = window.size();
+      }
+    }
+    window.append(80, ' ');
+    char out[64];
+    std::size_t read = 0;
+    std::size_t written = 0;
+    ASSERT_EQ(kernels().window(window.data(), &read, &written, out), c.taken) << window;
+    ASSERT_EQ(std::string(out, written), want) << window;
+    ASSERT_EQ(read, bytes) << window;
+  }
+}
+
 }  // namespace

@@ -72,16 +72,6 @@ std::uint64_t bytes_equal(std::uint64_t x, unsigned char c) {
   return x - ((lower | *blanks) >> 2);
 }
 
-// The eight bytes of x with a-z upper-cased, as upper_word() finds them,
-// the blanks left as they are: for the window, whose mask of bytes to
-// keep drops them with the lines of keys.
-std::uint64_t upper_letters(std::uint64_t x) {
-  std::uint64_t low = x & ~kHigh;
-  std::uint64_t lower =
-      ((low + kOnes * (0x80 - 'a')) ^ (low + kOnes * (0x80 - 'z' - 1))) & ~x & kHigh;
-  return x - (lower >> 2);
-}
-
 // The high bits of the bytes of `marks` (bit 8i + 7 for byte i, no other
 // bit set) as 8 bits, bit i for byte i. The multiplier is the sum of
 // 2^7j for j = 0 to 7: bit 8i + 7 times 2^7j lands on 7(i + j) + i + 7,
@@ -94,6 +84,39 @@ unsigned gather_bits(std::uint64_t marks) {
   return static_cast<unsigned>((marks * 0x0002040810204081) >> 56);
 }
 
+// The masks of kDropMoves laid out by step, each array indexed by the
+// drop mask alone: a mask is found at 8 times the drop from its array,
+// an address the load forms itself, where a WordMoves of 32 bytes takes
+// a shift and an add to reach.
+struct DropSteps {
+  std::uint64_t keep[256];
+  std::uint64_t move[3][256];
+  std::uint8_t kept[256];
+  constexpr DropSteps() : keep(), move(), kept() {
+    for (unsigned drop = 0; drop < 256; ++drop) {
+      keep[drop] = kDropMoves.of[drop].keep;
+      kept[drop] = kDropMoves.kept[drop];
+      for (unsigned step = 0; step < 3; ++step)
+        move[step][drop] = kDropMoves.of[drop].move[step];
+    }
+  }
+};
+constexpr DropSteps kDropSteps;
+
+// close_up() by kDropSteps.
+[[gnu::always_inline]] inline std::uint64_t close_up_steps(std::uint64_t x, unsigned drop) {
+  for (unsigned step = 0; step < 3; ++step) {
+    std::uint64_t moved = x & kDropSteps.move[step][drop];
+    x = (x ^ moved) | (moved >> (8U << step));
+  }
+  return x;
+}
+
+// pack_word() by kDropSteps.
+[[gnu::always_inline]] inline std::uint64_t pack_steps(std::uint64_t x, unsigned drop) {
+  return close_up_steps(x & kDropSteps.keep[drop], drop);
+}
+
 // The eight bytes of x cleaned (blanks dropped, a-z upper-cased) and
 // stored at `to`, of which 8 bytes are written; returns how many count.
 // Inlined into each loop: a call would cost as much as the word's
@@ -103,8 +126,8 @@ unsigned gather_bits(std::uint64_t marks) {
   std::uint64_t blanks = 0;
   std::uint64_t up = upper_word(x, &blanks);
   unsigned drop = gather_bits(blanks);
-  store_le64(to, close_up(up, drop));
-  return kDropMoves.kept[drop];
+  store_le64(to, close_up_steps(up, drop));
+  return kDropSteps.kept[drop];
 }
 
 // The same where the bits of `end` mark bytes that are not text, all
@@ -113,8 +136,8 @@ unsigned gather_bits(std::uint64_t marks) {
   std::uint64_t blanks = 0;
   std::uint64_t up = upper_word(x, &blanks);
   unsigned drop = gather_bits(blanks) | end;
-  store_le64(to, pack_word(up, drop));
-  return kDropMoves.kept[drop];
+  store_le64(to, pack_steps(up, drop));
+  return kDropSteps.kept[drop];
 }
 
 // Lines up to this long are searched for a zero byte as they are
@@ -139,18 +162,19 @@ template <bool search>
 [[gnu::always_inline]] inline std::size_t clean_words(const char* p, std::size_t size, char* text,
                                                       std::uint64_t* zero) {
   std::size_t n = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t x = load_le64(p + i);
+  const char* last = p + size - 8;  // the last word's start (size >= 8)
+  const char* at = p;
+  for (; at <= last; at += 8) {
+    std::uint64_t x = load_le64(at);
     if constexpr (search)
       *zero |= zero_marks(x);
     n += clean_word(x, text + n);
   }
-  if (i == size)
+  std::size_t rest = static_cast<std::size_t>(last + 8 - at);
+  if (rest == 0)
     return n;
   // The last 8 bytes of the text, loaded again, the first 8 - rest of
   // them, which the word before took, marked to drop: no copy to wait for.
-  std::size_t rest = size - i;
   std::uint64_t x = load_le64(p + size - 8);
   if constexpr (search)
     *zero |= zero_marks(x);
@@ -214,6 +238,46 @@ void pour(const char* src, char* grid, std::size_t k, std::size_t m) {
   }
 }
 
+// The even bytes of the 8 in x, in order, in its low 4 bytes: each step
+// closes up the kept bytes of every pair of lanes, of bytes and then of
+// pairs of bytes, over the dropped ones between them.
+std::uint64_t even_bytes(std::uint64_t x) {
+  x &= 0x00FF00FF00FF00FF;
+  x = (x | x >> 8) & 0x0000FFFF0000FFFF;
+  return (x | x >> 16) & 0x00000000FFFFFFFF;
+}
+
+// Columns of one byte or two (q = 1: k <= n < 2k), word by word: the
+// first m columns hold two bytes each, text bytes 2j and 2j + 1, the rest
+// one each, from byte 2m on in order. So the first row is the even bytes
+// of the first 2m, then the text from 2m on as it stands, and the second
+// row the odd bytes of the first 2m. Every store is of 8 bytes; those
+// that run past their stretch are written over by the stretch after, in
+// the order made (evens up to 7 bytes past m, the text as it stands up to
+// 7 past k, the odds up to 7 past n, within the room of n + k + 8), and
+// the loads reach at most 15 bytes past the 2m < n bytes, and 7 past n.
+// Over more than kFewColumns, the compiler's vector code for the
+// columns' loops goes faster.
+template <>
+void pour<2>(const char* src, char* grid, std::size_t k, std::size_t m) {
+  if (k > kFewColumns) {
+    for (std::size_t j = 0; j < k; ++j) {
+      grid[j] = src[0];
+      grid[j + k] = src[1];
+      src += 1 + (j < m);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < m; i += 8)
+    store_le64(grid + i, even_bytes(load_le64(src + 2 * i)) | even_bytes(load_le64(src + 2 * i + 8))
+                                                                  << 32);
+  for (std::size_t i = 0; i < k - m; i += 8)
+    store_le64(grid + m + i, load_le64(src + 2 * m + i));
+  for (std::size_t i = 0; i < m; i += 8)
+    store_le64(grid + k + i, even_bytes(load_le64(src + 2 * i) >> 8) |
+                                 even_bytes(load_le64(src + 2 * i + 8) >> 8) << 32);
+}
+
 // pour<q + 1> for each q of 1 to kShortColumns, by q - 1: one jump
 // through the table, where a chain of tests on q would take a branch for
 // each.
@@ -273,8 +337,24 @@ std::size_t divide(std::size_t n, std::size_t k) {
   return n / k;
 }
 
+// Columns longer than kShortColumns over K < kBlock columns (2 or 3),
+// row by row: the rows' loop has a count of its own, and each row's K
+// bytes come from the K columns' streams; then the last row's m bytes,
+// from the columns that hold one more.
+template <std::size_t K>
+void transpose_rows(const char* text, std::size_t q, std::size_t m, char* out) {
+  const char* column[K];
+  for (std::size_t j = 0; j < K; ++j)
+    column[j] = text + column_start(j, q, m);
+  for (std::size_t r = 0; r < q; ++r, out += K)
+    for (std::size_t j = 0; j < K; ++j)
+      out[j] = column[j][r];
+  for (std::size_t j = 0; j < m; ++j)
+    out[j] = column[j][q];
+}
+
 // Short columns poured whole with a spare row; longer ones in blocks of
-// 8 x 8 (kBlock), or column by column.
+// 8 x 8 (kBlock), or row by row over 2 or 3.
 void transpose_columns(const char* text, std::size_t n, std::size_t k, char* out) {
   std::size_t q = divide(n, k);
   std::size_t m = n - q * k;
@@ -282,24 +362,26 @@ void transpose_columns(const char* text, std::size_t n, std::size_t k, char* out
     transpose_blocks(text, n, k, q, m, out);
   } else if (q <= kShortColumns) {
     kPours[q - 1](text, out, k, m);
+  } else if (k == 2) {
+    transpose_rows<2>(text, q, m, out);
   } else {
-    for (std::size_t j = 0; j < k; ++j) {
-      char* dst = out + j;
-      for (std::size_t r = q + (j < m); r > 0; --r, dst += k)
-        *dst = *text++;
-    }
+    transpose_rows<3>(text, q, m, out);
   }
 }
 
 // Lines up to this long are answered from the window of their line feeds.
 constexpr std::size_t kShortLimit = 24;
 
-// The line feeds of the 64 bytes at p, bit i for byte i.
+// The line feeds of the 64 bytes at p, bit i for byte i: the bytes that
+// are not line feeds marked as bytes_equal() marks those that are, but
+// not complemented, and the 64 bits complemented once at the end.
 std::uint64_t line_feeds(const char* p) {
-  std::uint64_t mask = 0;
-  for (std::size_t w = 0; w < 8; ++w)
-    mask |= std::uint64_t{gather_bits(bytes_equal(load_le64(p + 8 * w), '\n'))} << (8 * w);
-  return mask;
+  std::uint64_t others = 0;
+  for (std::size_t w = 0; w < 8; ++w) {
+    std::uint64_t y = load_le64(p + 8 * w) ^ (kOnes * '\n');
+    others |= std::uint64_t{gather_bits((((y & ~kHigh) + ~kHigh) | y) & kHigh)} << (8 * w);
+  }
+  return ~others;
 }
 
 // A short line cleaned as clean() does, read a word at a time straight
@@ -318,6 +400,22 @@ std::size_t clean_short(const char* line, std::size_t size, char* text) {
     dead |= (0U - static_cast<unsigned>(zeros != 0)) & 0xFFU;
   }
   return n;
+}
+
+// key_value() with keys of one digit or two, the commonest, read with no
+// branch on which: keys of mixed lengths follow no pattern. The second
+// byte can be read (p can be read 16 bytes on); with one digit, `two` is
+// zero and clears it, and the first counts once, not ten times. Each
+// digit is its byte less '0', which wraps far above 9 for a byte below
+// '0'.
+std::size_t pair_key(const char* p, std::size_t size, std::size_t* key) {
+  if (size - 1 >= 2)
+    return key_value(p, size, key);
+  std::size_t two = 0 - (size - 1);  // all ones for two digits, else 0
+  std::size_t first = static_cast<unsigned char>(p[0]) - std::size_t{'0'};
+  std::size_t second = (static_cast<unsigned char>(p[1]) - std::size_t{'0'}) & two;
+  *key = first * (1 + (9 & two)) + second;
+  return static_cast<std::size_t>(first <= 9) & static_cast<std::size_t>(second <= 9);
 }
 
 // The longest text that a window takes, once cleaned (see WindowPath).
@@ -394,43 +492,17 @@ struct PackedWindow {
   // dropped too.
   std::size_t kept_before(std::size_t at) const {
     std::size_t w = at / 8;
-    return before[w] + kDropMoves.kept[(drop[w] | 0xFFU << (at % 8)) & 0xFFU];
+    return before[w] + kDropSteps.kept[(drop[w] | 0xFFU << (at % 8)) & 0xFFU];
   }
 };
 
-// All the short records of a 64-byte window answered at once (see
-// WindowPath): the window classed from its masks of line feeds, blanks
-// and zero bytes, its kept bytes upper-cased and packed word by word as
-// clean() packs them, so that each text's cleaned bytes, and its line
-// feed, lie where its answer goes; each answer is then gathered from them
-// by the row of kShortOrders, a word at a time, as short_line() gathers.
-// `feeds` is the window's mask of line feeds, which the record loop has
-// found already. Zero bytes are rare: their mask is made only when a word
-// has one, which zero_marks() tells.
-std::size_t window_from(const char* p, std::uint64_t feeds, std::size_t* read, std::size_t* written,
-                        char* out) {
-  std::uint64_t x[8];
-  std::uint64_t any_zero = 0;
-  for (std::size_t w = 0; w < 8; ++w) {
-    x[w] = load_le64(p + 8 * w);
-    any_zero |= zero_marks(x[w]);
-  }
-  std::uint64_t zeros = 0;
-  if ((any_zero & kHigh) != 0)
-    zeros = window_mask(x, [](std::uint64_t v) { return bytes_equal(v, 0); });
-  Window win =
-      classed(feeds, window_mask(x, [](std::uint64_t v) { return bytes_equal(v, ' '); }), zeros);
-  if (win.text_ends == 0)
-    return 0;
-  PackedWindow packed = {};
-  std::size_t m = 0;
-  for (std::size_t w = 0; w < 8; ++w) {
-    unsigned drop = ~static_cast<unsigned>(win.keep >> (8 * w)) & 0xFFU;
-    packed.before[w] = m;
-    packed.drop[w] = drop;
-    store_le64(packed.bytes + m, pack_word(upper_letters(x[w]), drop));
-    m += kDropMoves.kept[drop];
-  }
+// The records of the classed window answered from its packed bytes (see
+// window_from()). With `one_byte_keys`, each key is its one byte, as in a
+// run of keys of one digit; other keys are read by pair_key(). Which the
+// window holds is tested once for all its records.
+template <bool one_byte_keys>
+std::size_t answer_window(const char* p, Window win, const PackedWindow& packed, std::size_t* read,
+                          std::size_t* written, char* out) {
   char answer[64 + 8] = {};
   std::size_t start = 0;  // of the record, from p
   std::size_t at = 0;     // of its answer, in the packed bytes and in answer[]
@@ -439,8 +511,13 @@ std::size_t window_from(const char* p, std::uint64_t feeds, std::size_t* read, s
     auto key_end = static_cast<std::size_t>(std::countr_zero(win.key_ends));
     auto text_end = static_cast<std::size_t>(std::countr_zero(win.text_ends));
     std::size_t key = 0;
-    if (!key_value(p + start, key_end - start, &key) || key == 0)
+    if constexpr (one_byte_keys) {
+      key = static_cast<unsigned char>(p[start]) - std::size_t{'0'};
+      if (key - 1 >= 9)  // not a digit, or 0
+        break;
+    } else if (pair_key(p + start, key_end - start, &key) == 0 || key == 0) {
       break;
+    }
     // The kept bytes before the line feed that ends the text: the texts
     // and line feeds of the records before (`at`), and this text's.
     std::size_t n = packed.kept_before(text_end) - at;
@@ -468,6 +545,49 @@ std::size_t window_from(const char* p, std::uint64_t feeds, std::size_t* read, s
   return records;
 }
 
+// All the short records of a 64-byte window answered at once (see
+// WindowPath): the window classed from its masks of line feeds, blanks
+// and zero bytes, its kept bytes upper-cased and packed word by word as
+// clean() packs them, so that each text's cleaned bytes, and its line
+// feed, lie where its answer goes; each answer is then gathered from them
+// by the row of kShortOrders, a word at a time, as short_line() gathers.
+// `feeds` is the window's mask of line feeds, which the record loop has
+// found already. Zero bytes are rare: their mask is made only when a word
+// has one, which zero_marks() tells.
+std::size_t window_from(const char* p, std::uint64_t feeds, std::size_t* read, std::size_t* written,
+                        char* out) {
+  // Each word upper-cased and its blanks found by the one upper_word(),
+  // which leaves the blanks zero: the zero bytes are told from them by
+  // the blanks' mask.
+  std::uint64_t x[8];
+  std::uint64_t blanks = 0;
+  std::uint64_t any_zero = 0;
+  for (std::size_t w = 0; w < 8; ++w) {
+    std::uint64_t v = load_le64(p + 8 * w);
+    any_zero |= zero_marks(v);
+    std::uint64_t word_blanks = 0;
+    x[w] = upper_word(v, &word_blanks);
+    blanks |= std::uint64_t{gather_bits(word_blanks)} << (8 * w);
+  }
+  std::uint64_t zeros = 0;
+  if ((any_zero & kHigh) != 0)
+    zeros = window_mask(x, [](std::uint64_t v) { return bytes_equal(v, 0); }) & ~blanks;
+  Window win = classed(feeds, blanks, zeros);
+  if (win.text_ends == 0)
+    return 0;
+  PackedWindow packed = {};
+  std::size_t m = 0;
+  for (std::size_t w = 0; w < 8; ++w) {
+    unsigned drop = ~static_cast<unsigned>(win.keep >> (8 * w)) & 0xFFU;
+    packed.before[w] = m;
+    packed.drop[w] = drop;
+    store_le64(packed.bytes + m, pack_steps(x[w], drop));
+    m += kDropSteps.kept[drop];
+  }
+  return win.one_byte_keys ? answer_window<true>(p, win, packed, read, written, out)
+                           : answer_window<false>(p, win, packed, read, written, out);
+}
+
 std::size_t window(const char* p, std::size_t* read, std::size_t* written, char* out) {
   return window_from(p, line_feeds(p), read, written, out);
 }
@@ -478,7 +598,7 @@ struct Paths {
   static constexpr bool kWindow = true;
   static constexpr bool kFeedScan = false;
   static bool read_key(const char* p, std::size_t size, std::size_t* key) {
-    return key_value(p, size, key);
+    return pair_key(p, size, key) != 0;
   }
   static std::uint64_t line_feeds(const char* p) { return ::line_feeds(p); }
   static std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
@@ -507,6 +627,6 @@ const EncipherKernels kEncipherPortable = {
     .short_limit = Paths::kShortLimit,
     .medium = nullptr,
     .window = window,
-    .read_key = key_value,
+    .read_key = Paths::read_key,
     .block_records = block_records_portable,
 };
