@@ -190,8 +190,9 @@ template <std::size_t lanes>
 [[FILTERS_AVX2, gnu::always_inline]] inline void transpose_lanes(const char* text, std::size_t n,
                                                                  std::size_t k, char* out) {
   static_assert(lanes == 4 || lanes == 8);
-  std::size_t q = n / k;
-  const __m256i inverse = _mm256_set1_epi16(static_cast<short>(kInverses.of[k]));
+  std::size_t inverse_k = kInverses.of[k];
+  std::size_t q = (n * inverse_k) >> 16;  // n / k, exactly (see sources_avx2()), with no divide
+  const __m256i inverse = _mm256_set1_epi16(static_cast<short>(inverse_k));
   const __m256i columns = _mm256_set1_epi16(static_cast<short>(k));
   const __m256i rows = _mm256_set1_epi16(static_cast<short>(q));
   const __m256i longer = _mm256_set1_epi16(static_cast<short>(n - q * k));
