@@ -109,31 +109,13 @@ std::size_t short_line(const char* line, std::size_t size, std::size_t key, char
   return n;
 }
 
-// A key line as key_value() reads it, but for keys of one digit or two,
-// the commonest, read as key_value_ssse3() reads them (plain arithmetic),
-// with no branch on which: in keys of mixed lengths it follows no pattern
-// and would be guessed wrong. The two bytes at p are the digits, shifted
-// to the end of the pair with a zero before a single one; each must be
-// below 10, which (d | d + 0x76) leaves without its top bit; a byte
-// below '0' wraps to 0xD0 or more, failing that test whatever its borrow
-// does to the byte above.
-bool key_value_sse2(const char* p, std::size_t size, std::size_t* key) {
-  if (size - 1 >= 2)
-    return key_value(p, size, key);
-  std::uint16_t pair = 0;
-  std::memcpy(&pair, p, 2);  // x86 is little-endian: p[0] is the low byte
-  auto d = static_cast<std::uint16_t>((pair - 0x3030U) << (16 - 8 * size));
-  *key = (d & 0xFFU) * 10 + (d >> 8);
-  return ((d | (d + 0x7676U)) & 0x8080U) == 0;
-}
-
 struct Paths {
   static constexpr std::size_t kShortLimit = 16;
   static constexpr bool kMedium = false;
   static constexpr bool kWindow = false;
   static constexpr bool kFeedScan = true;
   static bool read_key(const char* p, std::size_t size, std::size_t* key) {
-    return key_value_sse2(p, size, key);
+    return key_value(p, size, key);
   }
   static std::uint64_t line_feeds(const char* p) { return Tokens::line_feed_mask_sse2(p); }
   static std::size_t short_line(const char* line, std::size_t size, std::size_t key, char* out) {
@@ -171,7 +153,7 @@ const EncipherKernels kEncipherSse2 = {
     .short_limit = Paths::kShortLimit,
     .medium = nullptr,
     .window = nullptr,
-    .read_key = key_value_sse2,
+    .read_key = key_value,
     .block_records = block_records_sse2,
 };
 
