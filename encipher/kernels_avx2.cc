@@ -180,12 +180,35 @@ template <std::size_t count>
   return _mm256_add_epi16(s, r);
 }
 
+// The bytes at `index` (each below 16 * count) of a text held in `count`
+// lanes of 16 (4 or 8), each broadcast to both halves of a register, as
+// from_lanes() takes them from lanes of other lengths: each lane shuffled
+// by the index, whose byte below 128 takes the lane's byte at its low
+// four bits, then the lanes' results paired by blends on the index's bits
+// 4, 5 and 6, shifted to each byte's top bit (a shift of 16-bit words
+// moves no bit into a byte's top from the byte below). A tree of blends,
+// so that each byte waits for three, not one for each lane.
+template <std::size_t count>
+[[FILTERS_AVX2, gnu::always_inline]] inline __m256i from_even_lanes(const __m256i* lane,
+                                                                    __m256i index) {
+  static_assert(count == 4 || count == 8);
+  __m256i bytes[count];
+  for (std::size_t i = 0; i < count; ++i)
+    bytes[i] = _mm256_shuffle_epi8(lane[i], index);
+  std::size_t live = count;
+  for (int bit = 4; live > 1; ++bit, live /= 2) {
+    __m256i choose = _mm256_slli_epi16(index, 7 - bit);
+    for (std::size_t i = 0; i < live / 2; ++i)
+      bytes[i] = _mm256_blendv_epi8(bytes[2 * i], bytes[2 * i + 1], choose);
+  }
+  return bytes[0];
+}
+
 // A text of at most 16 * lanes bytes (lanes 4 or 8) over 2 <= k < n
 // columns, readable that far, into `out` (room for as many bytes): each
 // output byte's source computed by the grid rule, and the byte taken from
-// the text's lanes of 16 by from_lanes(). Every source below n <= 128
-// lies at most 112 bytes before a later lane's start, so that its place
-// there is negative as a byte and the lane that holds it counts.
+// the text's lanes of 16 by from_even_lanes(): every source lies below
+// n <= 16 * lanes.
 template <std::size_t lanes>
 [[FILTERS_AVX2, gnu::always_inline]] inline void transpose_lanes(const char* text, std::size_t n,
                                                                  std::size_t k, char* out) {
@@ -197,7 +220,6 @@ template <std::size_t lanes>
   const __m256i rows = _mm256_set1_epi16(static_cast<short>(q));
   const __m256i longer = _mm256_set1_epi16(static_cast<short>(n - q * k));
   const __m256i sixteen = _mm256_set1_epi16(16);
-  static constexpr std::size_t kLaneStarts[7] = {16, 32, 48, 64, 80, 96, 112};
   __m256i p = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   __m256i lane[lanes];
   for (std::size_t i = 0; i < lanes; ++i)
@@ -212,7 +234,7 @@ template <std::size_t lanes>
     p = _mm256_add_epi16(p, sixteen);
     __m256i x = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * half),
-                        from_lanes<lanes>(lane, kLaneStarts, x));
+                        from_even_lanes<lanes>(lane, x));
   }
 }
 
