@@ -342,19 +342,12 @@ constexpr std::size_t kStartsText = 4096;
   const __m128i last = _mm_set1_epi16(static_cast<short>(k - 1));
   const __m128i rows = _mm_set1_epi16(static_cast<short>(q));
   const __m128i longer = _mm_set1_epi16(static_cast<short>(m));
-  auto starts = [&](std::size_t j) {
+  for (std::size_t j = 0; j < (k + 15) / 16 * 16; j += 8) {
     __m128i column =
         _mm_min_epi16(_mm_add_epi16(lanes, _mm_set1_epi16(static_cast<short>(j))), last);
     _mm_store_si128(reinterpret_cast<__m128i*>(start + j),
                     _mm_add_epi16(_mm_mullo_epi16(column, rows), _mm_min_epi16(column, longer)));
-  };
-  // The first 32 whatever the key, more past the last column than the
-  // padding needs for keys up to 16: the loop's end would be guessed
-  // wrong for the small keys of mixed records, which take two to four.
-  for (std::size_t j = 0; j < 32; j += 8)
-    starts(j);
-  for (std::size_t j = 32; j < (k + 15) / 16 * 16; j += 8)
-    starts(j);
+  }
   transpose_from_starts(text, start, n, k, out);
 }
 
