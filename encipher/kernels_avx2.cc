@@ -180,23 +180,46 @@ template <std::size_t count>
   return _mm256_add_epi16(s, r);
 }
 
+// The bytes at `index` (each below 16 * count) of a text held in `count`
+// lanes of 16 (4 or 8), each broadcast to both halves of a register, as
+// from_lanes() takes them from lanes of other lengths: each lane shuffled
+// by the index, whose byte below 128 takes the lane's byte at its low
+// four bits, then the lanes' results paired by blends on the index's bits
+// 4, 5 and 6, shifted to each byte's top bit (a shift of 16-bit words
+// moves no bit into a byte's top from the byte below). A tree of blends,
+// so that each byte waits for three, not one for each lane.
+template <std::size_t count>
+[[FILTERS_AVX2, gnu::always_inline]] inline __m256i from_even_lanes(const __m256i* lane,
+                                                                    __m256i index) {
+  static_assert(count == 4 || count == 8);
+  __m256i bytes[count];
+  for (std::size_t i = 0; i < count; ++i)
+    bytes[i] = _mm256_shuffle_epi8(lane[i], index);
+  std::size_t live = count;
+  for (int bit = 4; live > 1; ++bit, live /= 2) {
+    __m256i choose = _mm256_slli_epi16(index, 7 - bit);
+    for (std::size_t i = 0; i < live / 2; ++i)
+      bytes[i] = _mm256_blendv_epi8(bytes[2 * i], bytes[2 * i + 1], choose);
+  }
+  return bytes[0];
+}
+
 // A text of at most 16 * lanes bytes (lanes 4 or 8) over 2 <= k < n
 // columns, readable that far, into `out` (room for as many bytes): each
 // output byte's source computed by the grid rule, and the byte taken from
-// the text's lanes of 16 by from_lanes(). Every source below n <= 128
-// lies at most 112 bytes before a later lane's start, so that its place
-// there is negative as a byte and the lane that holds it counts.
+// the text's lanes of 16 by from_even_lanes(): every source lies below
+// n <= 16 * lanes.
 template <std::size_t lanes>
 [[FILTERS_AVX2, gnu::always_inline]] inline void transpose_lanes(const char* text, std::size_t n,
                                                                  std::size_t k, char* out) {
   static_assert(lanes == 4 || lanes == 8);
-  std::size_t q = n / k;
-  const __m256i inverse = _mm256_set1_epi16(static_cast<short>(kInverses.of[k]));
+  std::size_t inverse_k = kInverses.of[k];
+  std::size_t q = (n * inverse_k) >> 16;  // n / k, exactly (see sources_avx2()), with no divide
+  const __m256i inverse = _mm256_set1_epi16(static_cast<short>(inverse_k));
   const __m256i columns = _mm256_set1_epi16(static_cast<short>(k));
   const __m256i rows = _mm256_set1_epi16(static_cast<short>(q));
   const __m256i longer = _mm256_set1_epi16(static_cast<short>(n - q * k));
   const __m256i sixteen = _mm256_set1_epi16(16);
-  static constexpr std::size_t kLaneStarts[7] = {16, 32, 48, 64, 80, 96, 112};
   __m256i p = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   __m256i lane[lanes];
   for (std::size_t i = 0; i < lanes; ++i)
@@ -211,69 +234,116 @@ template <std::size_t lanes>
     p = _mm256_add_epi16(p, sixteen);
     __m256i x = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * half),
-                        from_lanes<lanes>(lane, kLaneStarts, x));
+                        from_even_lanes<lanes>(lane, x));
   }
+}
+
+// The 32 bytes of a line from i, of which `avail` can be read: a plain
+// load where all can, as nearly always, else a zero-padded copy (all
+// zeros from i = avail on).
+[[FILTERS_AVX2, gnu::always_inline]] inline __m256i line_chunk_avx2(const char* line, std::size_t i,
+                                                                    std::size_t avail) {
+  if (i + 32 <= avail) [[likely]]
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
+  alignas(32) char tail[32] = {};
+  if (i < avail)
+    std::memcpy(tail, line + i, avail - i);
+  return load32(tail);
+}
+
+// The bits of the 32 bytes from i that lie before `limit`.
+[[FILTERS_AVX2, gnu::always_inline]] inline unsigned readable_avx2(std::size_t i,
+                                                                   std::size_t limit) {
+  return i >= limit ? 0
+                    : _bzhi_u32(~0U, static_cast<unsigned>(std::min<std::size_t>(32, limit - i)));
+}
+
+// The line feeds of v among the bits `readable`.
+[[FILTERS_AVX2, gnu::always_inline]] inline unsigned feeds_avx2(__m256i v, unsigned readable) {
+  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')))) &
+         readable;
+}
+
+// The zero bytes of v.
+[[FILTERS_AVX2, gnu::always_inline]] inline unsigned zeros_avx2(__m256i v) {
+  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+}
+
+// The bytes of v marked `valid`, upper-cased, without blanks, appended at
+// n to the text and to the answer both, each lane packed by
+// pack_lanes_avx2() and stored whole; returns the new n.
+[[FILTERS_AVX2, gnu::always_inline]] inline std::size_t append_avx2(__m256i v, unsigned valid,
+                                                                    char* text, char* out,
+                                                                    std::size_t n) {
+  std::uint32_t keep = ~blanks_avx2(v) & valid;
+  __m256i packed = pack_lanes_avx2(v, keep);
+  __m128i first = _mm256_castsi256_si128(packed);
+  __m128i second = _mm256_extracti128_si256(packed, 1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(text + n), first);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), first);
+  n += static_cast<std::size_t>(_mm_popcnt_u32(keep & 0xFFFF));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(text + n), second);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), second);
+  return n + static_cast<std::size_t>(_mm_popcnt_u32(keep >> 16));
 }
 
 // The same with AVX2, 32 bytes at a time: each lane's non-blanks are
 // packed by pack_lanes_avx2() and stored at once to the answer and to the
 // text; texts that the key transposes then go through transpose_lanes()
-// up to 128 bytes, transpose_starts_avx2() beyond.
+// up to 128 bytes, transpose_starts_avx2() beyond. The first two pieces
+// are cleaned whatever the line's length, the second with no byte valid
+// when the line ends in the first (appending nothing, its stores past
+// the text): a branch on which it is would be guessed wrong for lines of
+// mixed lengths.
 [[FILTERS_AVX2, gnu::always_inline]] inline std::size_t medium_avx2(const char* line,
                                                                     std::size_t avail,
                                                                     std::size_t key, char* out,
                                                                     std::size_t* written) {
   alignas(32) char text[kMediumLine + 64];
-  std::size_t n = 0;
   std::size_t limit = std::min(avail, kMediumLine + 1);
-  for (std::size_t i = 0; i < limit; i += 32) {
-    __m256i v;
-    unsigned readable = ~0U;  // the bytes before `limit`
-    if (i + 32 <= limit) [[likely]] {
-      v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
-    } else {
-      if (i + 32 <= avail) {
-        v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + i));
-      } else {
-        alignas(32) char tail[32] = {};
-        std::memcpy(tail, line + i, avail - i);
-        v = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
-      }
-      readable = _bzhi_u32(~0U, static_cast<unsigned>(limit - i));
+  __m256i v0 = line_chunk_avx2(line, 0, avail);
+  __m256i v1 = line_chunk_avx2(line, 32, avail);
+  unsigned readable0 = readable_avx2(0, limit);
+  unsigned readable1 = readable_avx2(32, limit);
+  unsigned feeds0 = feeds_avx2(v0, readable0);
+  unsigned feeds1 = feeds_avx2(v1, readable1);
+  unsigned valid0 = feeds0 != 0 ? _blsmsk_u32(feeds0) >> 1 : readable0;
+  unsigned valid1 = feeds0 != 0 ? 0 : feeds1 != 0 ? _blsmsk_u32(feeds1) >> 1 : readable1;
+  if (((zeros_avx2(v0) & valid0) | (zeros_avx2(v1) & valid1)) != 0)
+    return 0;  // a zero byte ends the text before the line
+  std::size_t n = append_avx2(v0, valid0, text, out, 0);
+  n = append_avx2(v1, valid1, text, out, n);
+  std::size_t taken = 0;
+  if (feeds0 != 0) {
+    taken = _tzcnt_u32(feeds0) + 1;
+  } else if (feeds1 != 0) {
+    taken = 32 + _tzcnt_u32(feeds1) + 1;
+  } else {
+    for (std::size_t i = 64; i < limit && taken == 0; i += 32) {
+      __m256i v = line_chunk_avx2(line, i, avail);
+      unsigned readable = readable_avx2(i, limit);
+      unsigned feeds = feeds_avx2(v, readable);
+      unsigned valid = feeds != 0 ? _blsmsk_u32(feeds) >> 1 : readable;
+      if ((zeros_avx2(v) & valid) != 0)
+        return 0;
+      n = append_avx2(v, valid, text, out, n);
+      if (feeds != 0)
+        taken = i + _tzcnt_u32(feeds) + 1;
     }
-    auto feeds =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')))) &
-        readable;
-    unsigned valid = feeds != 0 ? _blsmsk_u32(feeds) >> 1 : readable;
-    auto zeros =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
-    if ((zeros & valid) != 0)
-      return 0;  // a zero byte ends the text before the line
-    std::uint32_t keep = ~blanks_avx2(v) & valid;
-    __m256i packed = pack_lanes_avx2(v, keep);
-    __m128i first = _mm256_castsi256_si128(packed);
-    __m128i second = _mm256_extracti128_si256(packed, 1);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + n), first);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), first);
-    n += static_cast<std::size_t>(_mm_popcnt_u32(keep & 0xFFFF));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + n), second);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), second);
-    n += static_cast<std::size_t>(_mm_popcnt_u32(keep >> 16));
-    if (feeds != 0) {
-      if (key > 1 && key < n) {
-        if (n <= 64)
-          transpose_lanes<4>(text, n, key, out);
-        else if (n <= 128)
-          transpose_lanes<8>(text, n, key, out);
-        else
-          transpose_starts_avx2(text, n, key, out);
-      }
-      out[n] = '\n';
-      *written = n + 1;
-      return i + static_cast<std::size_t>(_tzcnt_u32(feeds)) + 1;
-    }
+    if (taken == 0)
+      return 0;  // no line feed within reach
   }
-  return 0;
+  if (key > 1 && key < n) {
+    if (n <= 64)
+      transpose_lanes<4>(text, n, key, out);
+    else if (n <= 128)
+      transpose_lanes<8>(text, n, key, out);
+    else
+      transpose_starts_avx2(text, n, key, out);
+  }
+  out[n] = '\n';
+  *written = n + 1;
+  return taken;
 }
 
 // Thirty-two bytes of a line cleaned to text + n, as clean_block_ssse3()

@@ -76,8 +76,12 @@ namespace {
 // two-register permutes and a blend on the index's top bit.
 [[FILTERS_AVX512]] void transpose_short_avx512(const char* text, std::size_t n, std::size_t k,
                                                char* out) {
-  auto q = static_cast<short>(n / k);
-  auto m = static_cast<short>(n % k);
+  // n / k and n % k with no divide. With c = ceil(2^16 / k) = (2^16 + e) / k,
+  // e < k < 256, n c / 2^16 = n / k + n e / (2^16 k), whose excess stays
+  // below 1 / k for n <= 256, as n e <= 256 * 254 < 2^16: its floor is n / k.
+  std::size_t whole = (n * kInverses.of[k]) >> 16;
+  auto q = static_cast<short>(whole);
+  auto m = static_cast<short>(n - whole * k);
   __m512i t0 = _mm512_loadu_si512(text);
   __m512i t1 = _mm512_loadu_si512(text + 64);
   __m512i t2 = _mm512_loadu_si512(text + 128);
