@@ -97,9 +97,10 @@ inline std::uint64_t separators(std::uint64_t x) { return blanks(x) | line_feeds
 
 // The integer word at p, ended by a blank, as int64_word() reads it: its
 // size, its value in *value; or 0 for any other word. The usual word, of
-// 1 to 7 digits, is found and checked by the same marks of non-digits:
+// 1 to 15 digits, is found and checked by the same marks of non-digits:
 // the lowest mark is exact (see non_digits()), so the bytes below it are
-// digits, and it must stand on a blank.
+// digits, and it must stand on a blank. Below 10^15, the value is in
+// range.
 [[gnu::always_inline]] inline unsigned integer_word(const char* p, const char* end,
                                                     std::int64_t* value) {
   std::uint64_t x = load_le64(p);
@@ -109,6 +110,17 @@ inline std::uint64_t separators(std::uint64_t x) { return blanks(x) | line_feeds
     if (__builtin_expect(n != 0 && (x >> (8 * n) & 0xFF) == ' ', 1)) {
       *value = static_cast<std::int64_t>(digits::digits_value(x, static_cast<int>(n)));
       return n;
+    }
+  } else {
+    // Eight digits, and more in the next 8 bytes.
+    std::uint64_t more = load_le64(p + 8);
+    std::uint64_t rest = digits::non_digits(more);
+    auto n = static_cast<unsigned>(std::countr_zero(rest)) / 8;  // 8 if none
+    if (n != 8 && (more >> (8 * n) & 0xFF) == ' ') {
+      std::uint64_t low = digits::digits_value(more, static_cast<int>(n + (n == 0)));
+      *value = static_cast<std::int64_t>(digits::digits_value(x, 8) * digits::kPowersOfTenInt[n] +
+                                         (n == 0 ? 0 : low));
+      return 8 + n;
     }
   }
   unsigned n = word_size<blanks>(p, kMostWord / 8);
