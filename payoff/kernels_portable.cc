@@ -87,7 +87,7 @@ inline std::uint64_t line_feeds(std::uint64_t x) { return zero_bytes(x ^ ('\n' *
 template <std::uint64_t (*ends)(std::uint64_t)>
 inline unsigned word_size(const char* p, unsigned most) {
   for (unsigned step = 0; step < most; ++step) {
-    std::uint64_t marks = ends(load_le64(p + 8 * step));
+    std::uint64_t marks = ends(load_le64(p + std::size_t{8} * step));
     if (marks != 0)
       return 8 * step + static_cast<unsigned>(std::countr_zero(marks)) / 8;
   }
