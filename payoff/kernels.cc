@@ -7,6 +7,7 @@ const PayoffKernels kPayoffPortable = {
     .crlf = kCrlfPortable,
     .tokens = kTokensPortable,
     .answer_eight = answer_eight_portable,
+    .records = payoff_records_portable,
 };
 #if defined(__x86_64__)
 const PayoffKernels kPayoffSse2 = {

@@ -10,6 +10,7 @@
 
 #include "common/cpu.h"
 #include "common/crlf.h"
+#include "common/output.h"
 #include "common/tokens.h"
 
 // Answers eight records at once, from the 32 words at p + starts[i] ..
@@ -32,13 +33,30 @@ std::size_t answer_eight_ssse3(const char* p, const char* end, const std::uint32
 std::size_t answer_eight_avx2(const char* p, const char* end, const std::uint32_t* starts,
                               const std::uint32_t* ends, char* to);
 
+// What a set's own record loop took: the bytes from where it began to
+// the end of the last record it answered, and the line feeds among them.
+struct RecordsTaken {
+  std::size_t bytes;
+  long long line_feeds;
+};
+
+// A record loop that finds the words as it reads them: answers the
+// records from p on, in a buffer that ends at `end`, to `out`, and stops
+// before the first that it leaves to the word index and the full
+// scanners (the end record, a word of a rarer form, a record that runs
+// too near the end). Takes nothing from fewer than 128 bytes.
+using RecordReader = RecordsTaken (*)(const char* p, const char* end, Output& out);
+RecordsTaken payoff_records_portable(const char* p, const char* end, Output& out);
+
 // Every kernel payoff calls: the CR LF squeeze, the word index and the
-// reader of eight records.
+// reader of eight records; and where a set has one, its own record loop,
+// tried before the index at each stretch.
 struct PayoffKernels {
   KernelSet set;
   const CrlfKernels& crlf;
   const TokenKernels& tokens;
   EightAnswerer answer_eight;
+  RecordReader records = nullptr;
 };
 
 // The table of `set`, or of the best set below it that has one.

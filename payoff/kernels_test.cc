@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "common/cpu.h"
+#include "common/input.h"
 #include "common/kernel_sets_test.h"
+#include "common/output.h"
 #include "payoff/kernels_avx512.h"
+#include "payoff/loop.h"
 #include "payoff/payoff.h"
 
 namespace {
@@ -625,6 +628,77 @@ TEST_P(EightTest, AnswersHexRatesAsTheRule) {
     }
   }
   EXPECT_GT(answered, 0);
+}
+
+// The record loops, each set's own where it has one, against the full
+// scanners alone (an input handed out a byte at a time, which no loop
+// reads ahead in): the same answers, and the same fault on the same line,
+// after runs of common records long enough for a loop to take many, each
+// with records of other kinds after it, where a loop must stop, and more
+// of the common kind after those.
+TEST(RecordLoopTest, AnswersAndFaultsAsTheScanners) {
+  std::mt19937 rng(7);
+  // Each draw in a statement of its own, so that the text is the same
+  // whatever order a compiler evaluates operands in.
+  auto common = [&rng](std::size_t records) {
+    static const char* const kAfter[] = {" ", "\n", "  "};
+    std::string text;
+    for (std::size_t r = 0; r < records; ++r) {
+      if (rng() % 4 == 0)
+        text += '-';
+      text += std::to_string(rng() % 10000000);
+      for (std::uint32_t more = rng() % 24; more < 11; --more)  // up to 18 digits, now and then
+        text += static_cast<char>('0' + rng() % 10);
+      text += ' ' + std::to_string(rng() % 10000000);
+      text += ' ' + std::to_string(rng() % 41);
+      text += ' ' + std::to_string(rng() % 25);
+      text += '.' + std::to_string(rng() % 100);
+      text += kAfter[rng() % 3];
+    }
+    return text;
+  };
+  const std::vector<std::string> ends = {"0 0 0 0\n",
+                                         "12x 5 3 4\n",
+                                         "1 2 3\t4\n0 0 0 0\n",
+                                         "1\n2\n3\n4\n",
+                                         "1 2 3 4.5.6\n",
+                                         "1 2 3",
+                                         "1  2 3 4\n0 0 0 -0",
+                                         "-5 +7 0012 1e3\n",
+                                         "1 2 3 nan\n",
+                                         "0 0 0 0x0p+0\n",
+                                         "1 2 3 4",
+                                         "1 2\v3 4\r\n",
+                                         "99999999999999999999 1 1 1\n",
+                                         "1 2 3 -inf 1 2 3 4e\n\n\n5 x",
+                                         "5 4 3 2.0000000000000000000001 \n",
+                                         "12x5 3 4 1\n",
+                                         "7 1.5 3 4 1\n",
+                                         "7 1 3-4 1 1\n"};
+  for (std::size_t records : {40, 300, 301, 302, 303}) {
+    std::string runs = common(records);
+    for (const std::string& end : ends) {
+      std::string text = runs + end + " " + common(20) + "0 0 0 0\n";
+      for (KernelSet set : runnable_kernel_sets()) {
+        std::string got, want;
+        std::string got_why, want_why;
+        {
+          Input in(text);
+          Output out(&got);
+          got_why = payoff_records(in, out, payoff_kernels(set));
+          out.flush();
+        }
+        {
+          Input in(text, 1);
+          Output out(&want);
+          want_why = payoff_records(in, out, payoff_kernels(set));
+          out.flush();
+        }
+        ASSERT_EQ(got, want) << records << " records, then " << end;
+        ASSERT_EQ(got_why, want_why) << records << " records, then " << end;
+      }
+    }
+  }
 }
 
 #if defined(__x86_64__)

@@ -184,6 +184,10 @@ class Tiers {
   std::size_t eight_wait_ = 32;  // words to pass after eight that failed
 };
 
+// The stretch indexed where a set's own record loop took nothing: a few
+// records, before that loop is tried again.
+constexpr std::size_t kLeftStretch = 512;
+
 }  // namespace
 
 // Where the difference is zero or below and the integers are not all zero
@@ -247,15 +251,32 @@ std::string payoff_records(Input& in, Output& out, const PayoffKernels& kernels)
   // record that no tier takes is read by the full scanners from its first
   // word; if it turns out to have been four words after all, the next
   // record goes on from the index.
+  //
+  // A set with a record loop of its own reads records with it first; the
+  // index takes over where that loop takes nothing, for a short stretch,
+  // since that loop leaves only rare records alone, and twice as long each
+  // time it takes nothing again, for input where it can take few.
   std::unique_ptr<Tokens> words;
   Tiers tiers(kernels);
+  std::size_t left = kLeftStretch;  // grows while the set's loop takes nothing
   while (!out.failed()) {
     const char* p = in.next();
     auto avail = static_cast<std::size_t>(in.end() - p);
+    std::size_t most = Tokens::kStretch;
+    if (kernels.records != nullptr && avail >= 128) {
+      RecordsTaken taken = kernels.records(p, in.end(), out);
+      if (taken.bytes > 0) {
+        in.skip_to(p + taken.bytes, taken.line_feeds);
+        left = kLeftStretch;
+        continue;
+      }
+      most = left;
+      left = std::min(2 * left, Tokens::kStretch);
+    }
     if (avail >= 128) {
       if (!words)
         words = std::make_unique<Tokens>();
-      std::size_t stretch = std::min(Tokens::kStretch, (avail - 64) & ~std::size_t{63});
+      std::size_t stretch = std::min(most, (avail - 64) & ~std::size_t{63});
       kernels.tokens.index(*words, p, stretch);
       tiers.start(p, in.end(), *words);
       // Whether input past the stretch waits in the buffer: the last few
