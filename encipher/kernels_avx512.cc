@@ -172,17 +172,49 @@ namespace {
 // to transpose from otherwise. Returns the new n, or kNoText if a zero
 // byte ends the text before the line.
 constexpr std::size_t kNoText = ~std::size_t{0};
-[[FILTERS_AVX512, gnu::always_inline]] inline std::size_t clean_piece_avx512(__m512i v,
-                                                                             std::uint64_t valid,
-                                                                             char* text, char* out,
-                                                                             std::size_t n) {
+// The cleaned bytes are left in *cleaned too.
+[[FILTERS_AVX512, gnu::always_inline]] inline std::size_t clean_piece_avx512(
+    __m512i v, std::uint64_t valid, char* text, char* out, std::size_t n, __m512i* cleaned) {
   if (_mm512_mask_cmpeq_epi8_mask(valid, v, _mm512_setzero_si512()) != 0 || n == kNoText)
     return kNoText;
   std::size_t count = 0;
-  __m512i cleaned = cleaned_avx512(v, valid, &count);
-  _mm512_storeu_si512(text + n, cleaned);
-  _mm512_storeu_si512(out + n, cleaned);
+  *cleaned = cleaned_avx512(v, valid, &count);
+  _mm512_storeu_si512(text + n, *cleaned);
+  _mm512_storeu_si512(out + n, *cleaned);
   return n + count;
+}
+
+// A text of n < 128 bytes, the first `first` of them packed in c0 and the
+// rest in c1, transposed over k columns (1 < k < n) as
+// transpose_short_avx512() does, but from the two registers: text bytes
+// stored as two overlapping pieces and loaded back at once would wait for
+// both stores to reach the cache, as a load fed by two stores cannot take
+// its bytes from them. Text byte s lies at s in c0 when s < first, else at
+// 64 + s - first in c1: one two-register permute by the index so moved.
+// Whole stores: `out` has room for 128 bytes, and the bytes past the
+// answer are overwritten by its line feed or left uncommitted.
+[[FILTERS_AVX512, gnu::always_inline]] inline void transpose_pair_avx512(__m512i c0,
+                                                                         std::size_t first,
+                                                                         __m512i c1, std::size_t n,
+                                                                         std::size_t k, char* out) {
+  std::size_t whole = (n * kInverses.of[k]) >> 16;  // n / k, exactly (see source_indices)
+  const __m512i inverse = _mm512_set1_epi16(static_cast<short>(kInverses.of[k]));
+  const __m512i columns = _mm512_set1_epi16(static_cast<short>(k));
+  const __m512i rows = _mm512_set1_epi16(static_cast<short>(whole));
+  const __m512i longer = _mm512_set1_epi16(static_cast<short>(n - whole * k));
+  const __m512i split = _mm512_set1_epi8(static_cast<char>(first));
+  const __m512i gap = _mm512_set1_epi8(static_cast<char>(64 - first));
+  const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17,
+                                         16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m512i half = _mm512_set1_epi16(32);
+  for (std::size_t base = 0; base < n; base += 64) {
+    __m512i p = _mm512_add_epi16(lanes, _mm512_set1_epi16(static_cast<short>(base)));
+    __m256i low = source_indices(p, inverse, columns, rows, longer);
+    __m256i high = source_indices(_mm512_add_epi16(p, half), inverse, columns, rows, longer);
+    __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+    index = _mm512_mask_add_epi8(index, _mm512_cmpge_epu8_mask(index, split), index, gap);
+    _mm512_storeu_si512(out + base, _mm512_permutex2var_epi8(c0, index, c1));
+  }
 }
 
 // The bytes of the 64 at i that lie before `limit`.
@@ -215,29 +247,35 @@ constexpr std::size_t kNoText = ~std::size_t{0};
   std::uint64_t feeds1 = _mm512_mask_cmpeq_epi8_mask(readable1, v1, _mm512_set1_epi8('\n'));
   std::uint64_t valid0 = feeds0 != 0 ? _blsmsk_u64(feeds0) >> 1 : readable0;
   std::uint64_t valid1 = feeds0 != 0 ? 0 : feeds1 != 0 ? _blsmsk_u64(feeds1) >> 1 : readable1;
-  std::size_t n = clean_piece_avx512(v0, valid0, text, out, 0);
-  n = clean_piece_avx512(v1, valid1, text, out, n);
-  std::size_t taken = 0;
+  __m512i c0 = _mm512_setzero_si512();
+  __m512i c1 = _mm512_setzero_si512();
+  std::size_t first = clean_piece_avx512(v0, valid0, text, out, 0, &c0);
+  std::size_t n = clean_piece_avx512(v1, valid1, text, out, first, &c1);
   if (n == kNoText)
     return 0;
-  if (feeds0 != 0) {
-    taken = _tzcnt_u64(feeds0) + 1;
-  } else if (feeds1 != 0) {
-    taken = 64 + _tzcnt_u64(feeds1) + 1;
-  } else {
-    for (std::size_t i = 128; i < limit && taken == 0; i += 64) {
-      __mmask64 can = readable_piece(i, limit);
-      __m512i v = _mm512_maskz_loadu_epi8(can, line + i);
-      std::uint64_t feeds = _mm512_mask_cmpeq_epi8_mask(can, v, _mm512_set1_epi8('\n'));
-      n = clean_piece_avx512(v, feeds != 0 ? _blsmsk_u64(feeds) >> 1 : can, text, out, n);
-      if (n == kNoText)
-        return 0;
-      if (feeds != 0)
-        taken = i + _tzcnt_u64(feeds) + 1;
-    }
-    if (taken == 0)
-      return 0;  // no line feed within reach
+  std::size_t taken = 0;
+  if (feeds0 != 0 || feeds1 != 0) {
+    // The line feed within the first 128 bytes: n < 128.
+    taken = feeds0 != 0 ? _tzcnt_u64(feeds0) + 1 : 64 + _tzcnt_u64(feeds1) + 1;
+    if (key > 1 && key < n)
+      transpose_pair_avx512(c0, first, c1, n, key, out);
+    out[n] = '\n';
+    *written = n + 1;
+    return taken;
   }
+  for (std::size_t i = 128; i < limit && taken == 0; i += 64) {
+    __mmask64 can = readable_piece(i, limit);
+    __m512i v = _mm512_maskz_loadu_epi8(can, line + i);
+    std::uint64_t feeds = _mm512_mask_cmpeq_epi8_mask(can, v, _mm512_set1_epi8('\n'));
+    __m512i cleaned;
+    n = clean_piece_avx512(v, feeds != 0 ? _blsmsk_u64(feeds) >> 1 : can, text, out, n, &cleaned);
+    if (n == kNoText)
+      return 0;
+    if (feeds != 0)
+      taken = i + _tzcnt_u64(feeds) + 1;
+  }
+  if (taken == 0)
+    return 0;  // no line feed within reach
   if (key > 1 && key < n)
     transpose_short_avx512(text, n, key, out);
   out[n] = '\n';
