@@ -432,17 +432,17 @@ struct LogBounds {
 // Months of 2^51 or more in size, and factors of 0 and below, are left
 // open. Returns the lanes of `open` it settles, and those of them that
 // it settles "yes". Apart, so that the usual eight's registers stay as
-// they were.
+// they were; the rates' vectors come one by one, as a Rates passed by
+// address would keep the usual path's rates in memory (stored there for
+// every four records).
 struct Settled {
   __m256i lanes;
   __m256i yes;
 };
 [[FILTERS_AVX2, gnu::noinline]] Settled settle_by_log_bounds(__m256i amount, __m256i payment,
-                                                             __m256i years, const Rates& rates,
-                                                             __m256i open) {
-  const __m256i value = rates.value;
-  const __m256i decimals = rates.decimals;
-  const __m256i bound = rates.bound;
+                                                             __m256i years, __m256i value,
+                                                             __m256i decimals, __m256i bound,
+                                                             __m256i negative_lanes, __m256i open) {
   __m256i difference = _mm256_sub_epi64(amount, payment);
   __m256i months = _mm256_add_epi64(_mm256_slli_epi64(years, 3), _mm256_slli_epi64(years, 2));
   alignas(32) static constexpr double kPowers[8] = {1, 10, 100, 1000, 1e4, 1e5, 1e6, 1e7};
@@ -451,7 +451,7 @@ struct Settled {
   __m256d lower_rate = _mm256_div_pd(
       small_to_double(_mm256_sub_epi64(value, _mm256_and_si256(bound, Lanes4::all(1)))), ten);
   // A negative rate lies between the negatives of the two, swapped.
-  const __m256d negative = _mm256_castsi256_pd(rates.negative);
+  const __m256d negative = _mm256_castsi256_pd(negative_lanes);
   const __m256d minus = _mm256_and_pd(negative, _mm256_set1_pd(-0.0));
   __m256d magnitude = upper_rate;
   upper_rate = _mm256_xor_pd(_mm256_blendv_pd(upper_rate, lower_rate, negative), minus);
@@ -564,7 +564,8 @@ struct Settled {
       __m256i open = _mm256_andnot_si256(left, ones);
       settle_bounds_and_nan(rates, fields[2], settled, integers_zero, &yes, &by_word, &decided);
       if (Lanes4::any(open)) {
-        Settled by_logs = settle_by_log_bounds(fields[0], fields[1], fields[2], rates, open);
+        Settled by_logs = settle_by_log_bounds(fields[0], fields[1], fields[2], rates.value,
+                                               rates.decimals, rates.bound, rates.negative, open);
         yes = _mm256_or_si256(yes, by_logs.yes);
         decided = _mm256_or_si256(decided, by_logs.lanes);
         by_word = _mm256_andnot_si256(by_logs.lanes, by_word);
