@@ -44,9 +44,9 @@ namespace {
 // after the subtraction of 2^52, whose exponent field is then 1022 +
 // bit_width(y). 0 gives -1022.
 [[FILTERS_AVX2]] inline __m256i bit_width(__m256i y) {
-  const __m256i two_to_52 = _mm256_set1_epi64x(0x4330000000000000);
-  __m256d exact = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(y, two_to_52)),
-                                _mm256_castsi256_pd(two_to_52));
+  // One constant for both uses (as an integer it was built apart).
+  const __m256d two_to_52 = _mm256_set1_pd(0x1p52);
+  __m256d exact = _mm256_sub_pd(_mm256_or_pd(_mm256_castsi256_pd(y), two_to_52), two_to_52);
   return _mm256_sub_epi64(_mm256_srli_epi64(_mm256_castpd_si256(exact), 52),
                           _mm256_set1_epi64x(1022));
 }
@@ -90,19 +90,27 @@ namespace {
                                               __m256i* yes) {
   static_assert(proof::kMostMonths * proof::kSlopeNumerator < std::uint64_t{1} << 32 &&
                 proof::kMostRate * 1000000 < std::uint64_t{1} << 32);
+  const __m256i zero = _mm256_setzero_si256();
   __m256i difference = _mm256_sub_epi64(amount, payment);
   __m256i months = _mm256_add_epi64(_mm256_slli_epi64(years, 3), _mm256_slli_epi64(years, 2));
   __m256i width = bit_width(difference);
-  // 10^decimals in the low half of each lane (decimals of 0 to 7).
+  // 10^decimals in the low half of each lane (decimals of 0 to 7); the
+  // high half is of no account, as only 32-bit multiplies read `scale`.
   const __m256i powers = _mm256_set_epi32(10000000, 1000000, 100000, 10000, 1000, 100, 10, 1);
-  __m256i scale =
-      _mm256_and_si256(_mm256_permutevar8x32_epi32(powers, decimals), Lanes4::all(0xFFFFFFFF));
+  __m256i scale = _mm256_permutevar8x32_epi32(powers, decimals);
   const __m256i clear_bits = Lanes4::all(proof::kClearBits);
-  // Below 2^52 as signed: the lanes of a difference below 1 pass too, and
-  // are "yes" whatever the test says.
-  __m256i narrow = _mm256_cmpgt_epi64(Lanes4::all(std::int64_t{1} << 52), difference);
-  __m256i in_range = _mm256_andnot_si256(
-      Lanes4::above(months, Lanes4::all(static_cast<std::int64_t>(proof::kMostMonths))),
+  // Below 2^52 as unsigned, by a shift and no constant: the lanes of a
+  // difference below 1 are "yes" whatever the test says.
+  __m256i narrow = _mm256_cmpeq_epi64(_mm256_srli_epi64(difference, 52), zero);
+  // Months below 2^20 = kMostMonths as unsigned, again by a shift: a
+  // narrower test than months <= kMostMonths, so it settles no lane the
+  // wider one did not. The one lane it drops, months of exactly 2^20,
+  // which 12 years makes only by wrapping (years above 2^61), is left
+  // open, to the slower ways, and answered the same there.
+  static_assert(proof::kMostMonths == std::uint64_t{1} << 20);
+  __m256i months_in_range = _mm256_cmpeq_epi64(_mm256_srli_epi64(months, 20), zero);
+  __m256i in_range = _mm256_and_si256(
+      months_in_range,
       _mm256_andnot_si256(
           _mm256_cmpgt_epi64(rate, _mm256_mul_epu32(scale, Lanes4::all(static_cast<std::int64_t>(
                                                                proof::kMostRate)))),
@@ -432,17 +440,17 @@ struct LogBounds {
 // Months of 2^51 or more in size, and factors of 0 and below, are left
 // open. Returns the lanes of `open` it settles, and those of them that
 // it settles "yes". Apart, so that the usual eight's registers stay as
-// they were.
+// they were; the rates' vectors come one by one, as a Rates passed by
+// address would keep the usual path's rates in memory (stored there for
+// every four records).
 struct Settled {
   __m256i lanes;
   __m256i yes;
 };
 [[FILTERS_AVX2, gnu::noinline]] Settled settle_by_log_bounds(__m256i amount, __m256i payment,
-                                                             __m256i years, const Rates& rates,
-                                                             __m256i open) {
-  const __m256i value = rates.value;
-  const __m256i decimals = rates.decimals;
-  const __m256i bound = rates.bound;
+                                                             __m256i years, __m256i value,
+                                                             __m256i decimals, __m256i bound,
+                                                             __m256i negative_lanes, __m256i open) {
   __m256i difference = _mm256_sub_epi64(amount, payment);
   __m256i months = _mm256_add_epi64(_mm256_slli_epi64(years, 3), _mm256_slli_epi64(years, 2));
   alignas(32) static constexpr double kPowers[8] = {1, 10, 100, 1000, 1e4, 1e5, 1e6, 1e7};
@@ -451,7 +459,7 @@ struct Settled {
   __m256d lower_rate = _mm256_div_pd(
       small_to_double(_mm256_sub_epi64(value, _mm256_and_si256(bound, Lanes4::all(1)))), ten);
   // A negative rate lies between the negatives of the two, swapped.
-  const __m256d negative = _mm256_castsi256_pd(rates.negative);
+  const __m256d negative = _mm256_castsi256_pd(negative_lanes);
   const __m256d minus = _mm256_and_pd(negative, _mm256_set1_pd(-0.0));
   __m256d magnitude = upper_rate;
   upper_rate = _mm256_xor_pd(_mm256_blendv_pd(upper_rate, lower_rate, negative), minus);
@@ -564,7 +572,8 @@ struct Settled {
       __m256i open = _mm256_andnot_si256(left, ones);
       settle_bounds_and_nan(rates, fields[2], settled, integers_zero, &yes, &by_word, &decided);
       if (Lanes4::any(open)) {
-        Settled by_logs = settle_by_log_bounds(fields[0], fields[1], fields[2], rates, open);
+        Settled by_logs = settle_by_log_bounds(fields[0], fields[1], fields[2], rates.value,
+                                               rates.decimals, rates.bound, rates.negative, open);
         yes = _mm256_or_si256(yes, by_logs.yes);
         decided = _mm256_or_si256(decided, by_logs.lanes);
         by_word = _mm256_andnot_si256(by_logs.lanes, by_word);

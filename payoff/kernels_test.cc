@@ -973,4 +973,28 @@ TEST_P(EightTest, AnswersSignedRatesAndExponentsAsTheRule) {
   EXPECT_GT(answered, 10000);
 }
 
+// Terms about 2^20 months, where the digits stop settling: 12 years of
+// 87381 and 87382, and years whose 12 wraps to 2^20 months and about it,
+// with small differences and rates small and usual. Every eight
+// answered as the portable reader and the rule answer it.
+TEST_P(EightTest, AnswersTermsAboutTheMonthsBoundAsTheRule) {
+  const std::int64_t wraps = 3074457345618345984;  // 12 of it is 2^20 + 2^65
+  const std::vector<std::string> years = {"87381", "87382", std::to_string(wraps - 1),
+                                          std::to_string(wraps), std::to_string(wraps + 1)};
+  const std::vector<std::string> rates = {".000001", "0.5", "7.25", "0", "1200", "12.000001"};
+  std::mt19937_64 rng(20);
+  int answered = 0;
+  for (int i = 0; i < 2000; ++i) {
+    std::vector<std::string> words;
+    for (int r = 0; r < 8; ++r) {
+      words.push_back(std::to_string(1 + rng() % 100000));
+      words.push_back(std::to_string(rng() % 1000));
+      words.push_back(years[rng() % years.size()]);
+      words.push_back(rates[rng() % rates.size()]);
+    }
+    Layout l(words);
+    ASSERT_EQ(misanswered(answer_eight(l), l, words, &answered), "");
+  }
+}
+
 }  // namespace
