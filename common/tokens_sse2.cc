@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include "common/tokens.h"
+#include "common/tokens_sse2.h"
 
 // The line feeds are counted as they are found: each 16 bytes' compare
 // subtracts its -1 bytes from a byte count (at most 4 a byte), summed by
@@ -47,39 +48,9 @@ std::uint64_t Tokens::line_feed_mask_sse2(const char* p) {
   return mask;
 }
 
-namespace {
-
-// The offsets base + i of the bits i set in `bits`, appended at
-// out[*count]: eight entries stored for each byte of the mask.
-inline void append_by_bytes(std::uint16_t* out, std::size_t* count, std::uint64_t bits,
-                            std::uint32_t base) {
-  std::uint16_t* at = out + *count;
-  __m128i offset = _mm_set1_epi16(static_cast<short>(base));
-  for (int b = 0; b < 8; ++b) {
-    auto byte = static_cast<unsigned>(bits >> (8 * b) & 0xFF);
-    __m128i positions = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBytePositions.of[byte]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi16(positions, offset));
-    at += kBytePositions.count[byte];
-    offset = _mm_add_epi16(offset, _mm_set1_epi16(8));
-  }
-  *count = static_cast<std::size_t>(at - out);
-}
-
-// Four pairs of edges at a time: on x86 a pair read as one 32-bit value
-// holds the start in its low half and the end in its high one.
-inline void split_by_halves(const std::uint16_t* edges, std::size_t words, std::uint32_t* starts,
-                            std::uint32_t* ends) {
-  const __m128i low = _mm_set1_epi32(0xFFFF);
-  for (std::size_t i = 0; i < words; i += 4) {
-    __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(edges + 2 * i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(starts + i), _mm_and_si128(pairs, low));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + i), _mm_srli_epi32(pairs, 16));
-  }
-}
-
-}  // namespace
-
 void Tokens::index_sse2(Tokens& tokens, const char* p, std::size_t n) {
+  using tokens_sse2::append_by_bytes;
+  using tokens_sse2::split_by_halves;
   tokens.index_by_edges<masks_sse2, append_by_bytes, split_by_halves>(p, n);
 }
 #endif  // defined(__x86_64__)

@@ -68,6 +68,18 @@ namespace {
   return _mm512_cvtepi16_epi8(_mm512_add_epi16(s, r));
 }
 
+// The source indices of output positions base to base + 63, as bytes.
+[[FILTERS_AVX512, gnu::always_inline]] inline __m512i source_indices_64(
+    std::size_t base, __m512i inverse, __m512i columns, __m512i rows, __m512i longer) {
+  const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17,
+                                         16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  __m512i p = _mm512_add_epi16(lanes, _mm512_set1_epi16(static_cast<short>(base)));
+  __m256i low = source_indices(p, inverse, columns, rows, longer);
+  __m256i high =
+      source_indices(_mm512_add_epi16(p, _mm512_set1_epi16(32)), inverse, columns, rows, longer);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+}
+
 // Up to 256 bytes, 64 output bytes at a time: each output byte's source
 // index, j q + min(j, m) + r for p = r k + j, is computed in 16-bit lanes
 // (r = p / k by one multiply: p * ceil(2^16 / k) >> 16 is exact for
@@ -90,14 +102,8 @@ namespace {
   const __m512i columns = _mm512_set1_epi16(static_cast<short>(k));
   const __m512i rows = _mm512_set1_epi16(q);
   const __m512i longer = _mm512_set1_epi16(m);
-  const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17,
-                                         16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  const __m512i half = _mm512_set1_epi16(32);
   for (std::size_t base = 0; base < n; base += 64) {
-    __m512i p = _mm512_add_epi16(lanes, _mm512_set1_epi16(static_cast<short>(base)));
-    __m256i first = source_indices(p, inverse, columns, rows, longer);
-    __m256i second = source_indices(_mm512_add_epi16(p, half), inverse, columns, rows, longer);
-    __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1);
+    __m512i index = source_indices_64(base, inverse, columns, rows, longer);
     __m512i low = _mm512_permutex2var_epi8(t0, index, t1);
     __m512i high = _mm512_permutex2var_epi8(t2, index, t3);
     __m512i bytes = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
@@ -132,18 +138,13 @@ namespace {
   // each byte its own source) when the key keeps it: whether it does
   // follows no pattern, and a branch on it would be guessed wrong.
   std::size_t k = grid_key(key, n, 64);
-  const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17,
-                                         16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   std::size_t inverse_k = kInverses.of[k];
   std::size_t q = (n * inverse_k) >> 16;  // n / k, exactly (see source_indices)
   const __m512i inverse = _mm512_set1_epi16(static_cast<short>(inverse_k));
   const __m512i columns = _mm512_set1_epi16(static_cast<short>(k));
   const __m512i rows = _mm512_set1_epi16(static_cast<short>(q));
   const __m512i longer = _mm512_set1_epi16(static_cast<short>(n - q * k));
-  __m256i first = source_indices(lanes, inverse, columns, rows, longer);
-  __m256i second = source_indices(_mm512_add_epi16(lanes, _mm512_set1_epi16(32)), inverse, columns,
-                                  rows, longer);
-  __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1);
+  __m512i index = source_indices_64(0, inverse, columns, rows, longer);
   _mm512_storeu_si512(out, _mm512_permutexvar_epi8(index, text));
   return n;
 }
@@ -204,14 +205,8 @@ constexpr std::size_t kNoText = ~std::size_t{0};
   const __m512i longer = _mm512_set1_epi16(static_cast<short>(n - whole * k));
   const __m512i split = _mm512_set1_epi8(static_cast<char>(first));
   const __m512i gap = _mm512_set1_epi8(static_cast<char>(64 - first));
-  const __m512i lanes = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17,
-                                         16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  const __m512i half = _mm512_set1_epi16(32);
   for (std::size_t base = 0; base < n; base += 64) {
-    __m512i p = _mm512_add_epi16(lanes, _mm512_set1_epi16(static_cast<short>(base)));
-    __m256i low = source_indices(p, inverse, columns, rows, longer);
-    __m256i high = source_indices(_mm512_add_epi16(p, half), inverse, columns, rows, longer);
-    __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+    __m512i index = source_indices_64(base, inverse, columns, rows, longer);
     index = _mm512_mask_add_epi8(index, _mm512_cmpge_epu8_mask(index, split), index, gap);
     _mm512_storeu_si512(out + base, _mm512_permutex2var_epi8(c0, index, c1));
   }
